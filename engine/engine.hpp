@@ -1,0 +1,106 @@
+// The cutting-plan engine: number rules, validation, packing and the choice
+// among stock strategies. No I/O; failures are values, never exceptions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qz {
+
+// Lengths are whole thousandths of a millimetre, held in doubles that are
+// checked to be safe integers before they are used as int64.
+using units = std::int64_t;
+inline constexpr units unit = 1000;
+
+// A failure names a text of the interface text table and the detail the
+// page appends to it.
+struct Failure {
+  int text = 0;
+  std::string detail;
+};
+
+template <class T> struct Result {
+  std::optional<T> value;
+  Failure failure;
+  bool ok() const { return value.has_value(); }
+  static Result fail(int text, std::string detail = {}) {
+    return Result{std::nullopt, Failure{text, std::move(detail)}};
+  }
+};
+
+// Seven texts (five or six are accepted): code, position, part, length,
+// quantity, left angle, right angle.
+using CutRow = std::vector<std::string>;
+// Three texts: code, length, quantity on hand.
+using StockRow = std::array<std::string, 3>;
+
+struct StockEntry {
+  units S = 0;
+  std::int64_t n = 0;
+};
+// Insertion-ordered: codes in the order of their first stock row.
+using StockMap = std::vector<std::pair<std::string, std::vector<StockEntry>>>;
+
+struct Part {
+  std::string poz, part;
+  units L = 0;
+  std::string angle, right;
+  std::int64_t n = 0;
+};
+
+struct Pattern {
+  std::string code;
+  units S = 0;
+  std::string source;  // "inventory" or "purchase"
+  std::int64_t count = 0;
+  units rem = 0;
+  std::vector<Part> parts;
+  units net = 0, kerf = 0;
+};
+
+struct Order {
+  std::string code;
+  units S = 0;
+  std::int64_t bars = 0, inventory = 0, purchase = 0;
+  units net = 0, cut = 0, rem = 0;
+};
+
+struct Plan {
+  std::vector<Pattern> patterns;
+  std::vector<Order> orders;
+  std::int64_t totalBars = 0, totalPieces = 0;
+  units K = 0;
+};
+
+// Number rules.
+double num(std::string_view text);    // NaN when unreadable, 0 for empty
+double round(double v);               // nearest, halves toward +infinity
+double scale(std::string_view text);  // round(num(text) * unit)
+double mm(double u);                  // round(u) / unit
+bool safe(double v);                  // whole and |v| <= 2^53 - 1
+
+struct Settings {
+  units S = 0, K = 0;
+};
+// The settings rule over the default stock length and kerf field texts and
+// the number of non-empty cut rows; fails with text 51.
+Result<Settings> settings(std::string_view stock, std::string_view kerf,
+                          std::size_t cutRows);
+
+// The stock rule; fails with text 72 and the upper-case code.
+Result<StockMap> getStockMap(units K, const std::vector<StockRow> &rows);
+
+Result<Plan> optimizeTrial(const std::vector<CutRow> &data, units defaultS,
+                           units K, const StockMap &stockMap,
+                           std::string_view priority);
+
+Result<Plan> optimize(const std::vector<CutRow> &data, units defaultS, units K,
+                      const StockMap &stockMap,
+                      std::string_view priority = "best");
+
+} // namespace qz

@@ -1,0 +1,34 @@
+// Starts Debian's Chromium headless for the page tests, and opens the
+// assembled page from the build tree.
+import { chromium } from 'playwright-core';
+import { pathToFileURL } from 'node:url';
+
+const flags = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export async function launch() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: flags });
+}
+
+export function pageUrl() {
+  const file = process.env.QZ_PAGE;
+  if (!file) throw new Error('QZ_PAGE is not set: run the tests through ctest');
+  return pathToFileURL(file).href;
+}
+
+// A fresh page with the assembled document loaded; errors on the page fail the test.
+export async function openPage(browser, url = pageUrl()) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  await page.goto(url);
+  page.errors = errors;
+  return page;
+}
