@@ -1,1 +1,110 @@
-// filled in by the work on this module
+// The run flow behind the optimise button, the language switch, the wiring of
+// every control and the start-up of the page.
+import { lang, result, setLang, setResult } from './state.js';
+import { T } from './texts.js';
+import { init, setMessages, settings, getStockMap, optimize } from './engine.js';
+import { $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows } from './tables.js';
+import { render } from './render.js';
+import { importPaste } from './paste.js';
+import { saveProject, openProject, exportOrders, exportCuts } from './project.js';
+
+function isEmptyRow(row) {
+  return row.every((cell) => cell === '');
+}
+
+function showError(e) {
+  $('error').textContent = e instanceof Error ? e.message : String(e);
+}
+
+export function run() {
+  invalidate();
+  $('error').textContent = '';
+  try {
+    const cutRows = rows().filter((row) => !isEmptyRow(row));
+    const { S, K } = settings($('stock').value, $('kerf').value, cutRows.length);
+    const stockMap = getStockMap(K, stockRows());
+    const plan = optimize(cutRows, S, K, stockMap, $('priority').value);
+    setResult(plan);
+    render(plan);
+  } catch (e) {
+    // A failed run never leaves a plan on screen, not even a half-drawn one.
+    invalidate();
+    showError(e);
+  }
+}
+
+export function applyLanguage() {
+  const root = document.documentElement;
+  root.lang = lang;
+  root.dir = lang === 'ar' ? 'rtl' : 'ltr';
+  label();
+  $('paste').placeholder = T(15);
+  $('language').setAttribute('aria-label', T(63));
+  labelRows();
+  if (result) render(result);
+  else $('resultTitle').textContent = '02 / ' + T(18);
+  $('error').textContent = '';
+}
+
+function clearCuts() {
+  if (!confirm(T(45))) return;
+  $('rows').replaceChildren();
+  addRow();
+  invalidate();
+}
+
+// Only typed cut rows are worth a question: the stock table is replaced silently.
+function loadSample() {
+  if (rows().some((row) => !isEmptyRow(row)) && !confirm(T(45))) return;
+  sample();
+  run();
+}
+
+function on(id, event, handler) {
+  $(id).addEventListener(event, handler);
+}
+
+function wireControls() {
+  on('language', 'change', () => {
+    setLang($('language').value);
+    applyLanguage();
+  });
+  on('priority', 'change', invalidate);
+  for (const id of ['stock', 'kerf', 'project']) on(id, 'input', invalidate);
+  on('addStock', 'click', () => addStock());
+  on('add', 'click', () => addRow());
+  on('clear', 'click', clearCuts);
+  on('sample', 'click', loadSample);
+  on('run', 'click', run);
+  on('import', 'click', importPaste);
+  on('save', 'click', saveProject);
+  on('load', 'click', () => $('file').click());
+  on('file', 'change', openProject);
+  on('csv', 'click', exportOrders);
+  on('detailcsv', 'click', exportCuts);
+  on('print', 'click', () => window.print());
+}
+
+function wasmBytes(base64) {
+  return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+}
+
+// If the engine cannot start, the page is still labelled and filled, and says why.
+async function startPage() {
+  wireControls();
+  // The browser may restore a previous visit's choice; every visit starts in Turkish.
+  $('language').value = lang;
+  let failure = null;
+  try {
+    await init(wasmBytes(wasmBase64));
+    setMessages(T);
+  } catch (e) {
+    failure = e;
+  }
+  applyLanguage();
+  sample();
+  if (failure) showError(failure);
+  else run();
+}
+
+startPage();
