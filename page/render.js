@@ -1,1 +1,110 @@
-// filled in by the work on this module
+// Drawing a plan: title, totals, order table, colour legend and one scaled strip per pattern.
+import { mm } from './engine.js';
+import { $, esc } from './tables.js';
+import { T } from './texts.js';
+import { fmt } from './format.js';
+
+const palette = [
+  '#ef7777', '#79b4f1', '#82cc8b', '#ff9d40', '#c5a1ed',
+  '#72d5d0', '#e8a3bf', '#d8b18a', '#a2b8c8', '#d9d36b',
+];
+const remnantColor = '#b0bec5';
+
+// Positions D1 to D10 (leading zeros allowed) take the palette; any other gets a stable hashed hue.
+export function color(p) {
+  const numbered = /^[dD]([0-9]+)$/.exec(p);
+  if (numbered) {
+    const k = Number(numbered[1]);
+    if (k >= 1 && k <= 10) return palette[k - 1];
+  }
+  let h = 0;
+  for (const ch of p) h = (h * 31 + ch.charCodeAt(0)) % 4294967296;
+  return `hsl(${h % 360} 65% 70%)`;
+}
+
+function drawnMm(units) {
+  return fmt(mm(units));
+}
+
+function drawnMetres(units) {
+  return fmt(mm(units) / 1000);
+}
+
+function sumOf(list, value) {
+  return list.reduce((total, item) => total + value(item), 0);
+}
+
+function drawStats(r) {
+  const net = sumOf(r.orders, (o) => o.net);
+  const used = sumOf(r.orders, (o) => o.bars * o.S);
+  const rem = sumOf(r.orders, (o) => o.rem);
+  const boxes = [
+    [31, fmt(r.totalBars)],
+    [32, fmt(r.totalPieces)],
+    [33, fmt(r.patterns.length)],
+    [34, fmt((net / used) * 100) + ' %'],
+    [35, drawnMetres(rem) + ' m'],
+  ];
+  return boxes.map(([n, value]) => `<div class="stat">${T(n)}<b>${value}</b></div>`).join('');
+}
+
+function drawOrder(o) {
+  const cells = [
+    esc(o.code), drawnMm(o.S), o.bars, o.inventory, o.purchase,
+    drawnMetres(o.net), drawnMm(o.cut), drawnMetres(o.rem), 'OK',
+  ];
+  return `<tr>${cells.map((c) => `<td>${c}</td>`).join('')}</tr>`;
+}
+
+function drawLegend(r) {
+  const positions = new Set();
+  for (const p of r.patterns) for (const t of p.parts) positions.add(t.poz);
+  const swatch = (text, background) => `<span style="background:${background}">${text}</span>`;
+  return [...positions].map((poz) => swatch(esc(poz), color(poz))).join('') + swatch(T(36), remnantColor);
+}
+
+function drawPiece(t, p, K) {
+  const width = ((t.L + K) / p.S) * 100;
+  const length = drawnMm(t.L);
+  return `<div class="seg angle${t.angle}" style="width:${width}%;background:${color(t.poz)}"`
+    + ` title="${esc(t.poz)} / ${length} mm">`
+    + `<span class="anglelabel angleleft">${t.angle}°</span>`
+    + `<span class="cutcenter"><span>${esc(t.poz)}</span><span>${length}</span></span>`
+    + `<span class="anglelabel angleright">${t.right}°</span></div>`;
+}
+
+function drawStrip(p, K) {
+  let segments = '';
+  for (const t of p.parts) segments += drawPiece(t, p, K).repeat(t.n);
+  if (p.rem !== 0) {
+    segments += `<div class="seg" style="width:${(p.rem / p.S) * 100}%;background:${remnantColor}">`
+      + `${drawnMm(p.rem)}</div>`;
+  }
+  return `<div class="strip">${segments}</div>`;
+}
+
+function drawDetails(p) {
+  const parts = p.parts.map((t) => `<b>${esc(t.poz)}</b> ${esc(t.part)}: ${drawnMm(t.L)} mm · `
+    + `${t.angle}° / ${t.right}° × ${t.n} (${T(39)} ${t.n * p.count})`);
+  const lengths = `${T(40)}: ${drawnMm(p.S)} mm · ${T(41)}: ${drawnMm(p.net)} mm · `
+    + `${T(42)}: ${drawnMm(p.kerf)} mm · ${T(43)}: ${drawnMm(p.rem)} mm / ${T(44)}`;
+  return `<div class="details"><div>${parts.join(' \u00a0 | \u00a0 ')}</div><div>${lengths}</div></div>`;
+}
+
+function drawPattern(p, number, K) {
+  const source = p.source === 'inventory' ? T(77) : T(78);
+  const label = `${T(37)} ${number} · ${esc(p.code)} · ${drawnMm(p.S)} mm · ${source}`;
+  return `<div class="pattern"><div class="patternhead"><span>${label}</span>`
+    + `<span class="badge">${p.count} ${T(38)}</span></div>`
+    + drawStrip(p, K) + drawDetails(p) + '</div>';
+}
+
+export function render(r) {
+  $('summary').classList.remove('hidden');
+  $('visual').classList.remove('hidden');
+  $('resultTitle').textContent = '02 / ' + $('project').value + ' — ' + T(18);
+  $('stats').innerHTML = drawStats(r);
+  $('orders').innerHTML = r.orders.map(drawOrder).join('');
+  $('legend').innerHTML = drawLegend(r);
+  $('patterns').innerHTML = r.patterns.map((p, i) => drawPattern(p, i + 1, r.K)).join('');
+}
