@@ -60,29 +60,29 @@ function loadSample() {
   run();
 }
 
-function on(id, event, handler) {
+function onControl(id, event, handler) {
   $(id).addEventListener(event, handler);
 }
 
 function wireControls() {
-  on('language', 'change', () => {
+  onControl('language', 'change', () => {
     setLang($('language').value);
     applyLanguage();
   });
-  on('priority', 'change', invalidate);
-  for (const id of ['stock', 'kerf', 'project']) on(id, 'input', invalidate);
-  on('addStock', 'click', () => addStock());
-  on('add', 'click', () => addRow());
-  on('clear', 'click', clearCuts);
-  on('sample', 'click', loadSample);
-  on('run', 'click', run);
-  on('import', 'click', importPaste);
-  on('save', 'click', saveProject);
-  on('load', 'click', () => $('file').click());
-  on('file', 'change', openProject);
-  on('csv', 'click', exportOrders);
-  on('detailcsv', 'click', exportCuts);
-  on('print', 'click', () => window.print());
+  onControl('priority', 'change', invalidate);
+  for (const id of ['stock', 'kerf', 'project']) onControl(id, 'input', invalidate);
+  onControl('addStock', 'click', () => addStock());
+  onControl('add', 'click', () => addRow());
+  onControl('clear', 'click', clearCuts);
+  onControl('sample', 'click', loadSample);
+  onControl('run', 'click', run);
+  onControl('import', 'click', importPaste);
+  onControl('save', 'click', saveProject);
+  onControl('load', 'click', () => $('file').click());
+  onControl('file', 'change', openProject);
+  onControl('csv', 'click', exportOrders);
+  onControl('detailcsv', 'click', exportCuts);
+  onControl('print', 'click', () => window.print());
 }
 
 function wasmBytes(base64) {
