@@ -1,1 +1,82 @@
-// filled in by the work on this module
+// Rows pasted from a spreadsheet: each tab- or ";"-separated line becomes one cut row.
+// All or nothing: one bad line adds no row at all.
+import { LANG, T } from './texts.js';
+import { $, addRow, invalidate } from './tables.js';
+
+export function parsePaste(text) {
+  const parsed = [];
+  for (const line of pasteLines(text)) {
+    const cells = pasteCells(line);
+    if (isPasteHeader(cells, line)) continue;
+    if (cells.length < 5) throw new Error(T(52));
+    parsed.push(pasteRow(rotatePasteColumns(cells), line));
+  }
+  return parsed;
+}
+
+export function importPaste() {
+  let parsed;
+  try {
+    parsed = parsePaste($('paste').value);
+  } catch (e) {
+    $('error').textContent = e.message;
+    return;
+  }
+  for (const row of parsed) addRow(row);
+  $('paste').value = '';
+  $('error').textContent = '';
+  invalidate();
+}
+
+// A lone CR stays inside its line; only LF (with an optional CR before it) ends one.
+function pasteLines(text) {
+  return text
+    .trim()
+    .split('\n')
+    .map((line) => (line.endsWith('\r') ? line.slice(0, -1) : line))
+    .filter((line) => line.length > 0);
+}
+
+function pasteCells(line) {
+  const cells = line.split('\t');
+  return cells.length < 5 ? line.split(';') : cells;
+}
+
+// Regexes without the u flag match ASCII letters only against their own
+// case partner, so Turkish İ and ı never count as i or I here.
+function isPasteHeader(cells, line) {
+  const first = cells[0];
+  if ((/profil|kesim/i.test(first) || /^poz$/i.test(first)) && /adet/i.test(line)) return true;
+  const lead = first.trim();
+  const trimmed = cells.map((cell) => cell.trim());
+  return Object.values(LANG).some(
+    (texts) =>
+      (lead === texts[10] || lead === texts[11] || lead === texts[22]) &&
+      trimmed.includes(texts[14]),
+  );
+}
+
+// Sheets that start with position and part and carry the profile code third.
+function rotatePasteColumns(cells) {
+  const position = cells[0].trim();
+  const code = cells[2].trim();
+  if (!/^[Dd][0-9]+$/.test(position) || !/^(?:[Tt][0-9]|25\s)/.test(code)) return cells;
+  return [cells[2], cells[0], cells[1], ...cells.slice(3)];
+}
+
+function pasteRow(cells, line) {
+  if (cells.length === 5) return cells;
+  const left = pasteAngle(cells[4]);
+  const right = cells.length >= 7 ? pasteAngle(cells[5]) : left;
+  if (!isPasteAngle(left) || !isPasteAngle(right)) throw new Error(T(46) + line);
+  const quantity = cells.length >= 7 ? cells[6] : cells[5];
+  return [cells[0], cells[1], cells[2], cells[3], quantity, left, right];
+}
+
+function pasteAngle(cell) {
+  return cell.trim().replace('°', '');
+}
+
+function isPasteAngle(angle) {
+  return angle === '45' || angle === '90';
+}

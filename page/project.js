@@ -1,1 +1,167 @@
-// filled in by the work on this module
+// The project file (save and open) and the two CSV exports of the plan.
+// openProject(event) is the change handler of the hidden file input `file`.
+import { result } from './state.js';
+import { T } from './texts.js';
+import { mm } from './engine.js';
+import { fmt } from './format.js';
+import { $, addRow, addStock, rows, stockRows, invalidate } from './tables.js';
+
+// The six members in this order; every value stays a string as the fields hold it.
+export function projectText(inputs) {
+  const { project, stock, kerf, stocks, priority } = inputs;
+  return JSON.stringify({ project, stock, kerf, stocks, priority, rows: inputs.rows }, null, 2);
+}
+
+// The inputs that an opened file puts on the page, or an error with the
+// parser's own message (not JSON) or text 53 (wrong shape).
+export function parseProject(text) {
+  const doc = JSON.parse(text);
+  if (!isProjectShape(doc)) throw new Error(T(53));
+  const stocks = Array.isArray(doc.stocks) ? doc.stocks : [];
+  if (!stocks.every(Array.isArray)) throw new Error(T(53));
+  return {
+    project: projectValue(doc.project),
+    stock: projectNumber(doc.stock),
+    kerf: projectNumber(doc.kerf),
+    stocks: stocks.map(projectStock),
+    priority: projectValue(doc.priority) || 'best',
+    rows: doc.rows.map(projectRow),
+  };
+}
+
+function isProjectShape(doc) {
+  return (
+    doc !== null &&
+    typeof doc === 'object' &&
+    Array.isArray(doc.rows) &&
+    doc.rows.every((row) => Array.isArray(row) && row.length >= 5 && row.length <= 7)
+  );
+}
+
+function projectValue(v) {
+  if (typeof v === 'string') return v;
+  if (typeof v === 'number') return String(v);
+  return '';
+}
+
+// A number field holds only what the browser takes as a number: a point, never a comma.
+function projectNumber(v) {
+  const text = projectValue(v);
+  return /^-?(?:[0-9]+(?:\.[0-9]+)?|\.[0-9]+)(?:[eE][-+]?[0-9]+)?$/.test(text) ? text : '';
+}
+
+function projectAngle(v) {
+  const text = projectValue(v);
+  return text === '45' || text === '90' ? text : '90';
+}
+
+function projectRow(entry) {
+  const left = entry.length >= 6 ? projectAngle(entry[5]) : '90';
+  const right = entry.length === 7 ? projectAngle(entry[6]) : left;
+  return [...entry.slice(0, 5).map(projectValue), left, right];
+}
+
+function projectStock(entry) {
+  const values = entry.length === 2 ? [...entry, 0] : entry.slice(0, 3);
+  return values.map(projectValue);
+}
+
+export function csvText(table) {
+  const line = (row) => row.map((v) => '"' + String(v).replaceAll('"', '""') + '"').join(';');
+  return '\uFEFF' + table.map(line).join('\r\n');
+}
+
+export function orderCsvRows(plan) {
+  const head = [22, 23, 24, 74, 75, 25, 26, 27].map(T);
+  const body = plan.orders.map((o) => [
+    o.code,
+    fmt(mm(o.S)),
+    o.bars,
+    o.inventory,
+    o.purchase,
+    fmt(mm(o.net) / 1000),
+    fmt(mm(o.cut)),
+    fmt(mm(o.rem) / 1000),
+  ]);
+  return [head, ...body];
+}
+
+export function cutCsvRows(plan) {
+  const head = [37, 22, 23, 76, 54, 11, 12, 55, 85, 86, 56, 57, 58].map(T);
+  const body = plan.patterns.flatMap((p, i) =>
+    p.parts.map((e) => [
+      i + 1,
+      p.code,
+      fmt(mm(p.S)),
+      T(p.source === 'inventory' ? 77 : 78),
+      p.count,
+      e.poz,
+      e.part,
+      fmt(mm(e.L)),
+      e.angle + '°',
+      e.right + '°',
+      e.n,
+      e.n * p.count,
+      fmt(mm(p.rem)),
+    ]),
+  );
+  return [head, ...body];
+}
+
+export function download(name, text, type) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 2000);
+}
+
+export function csv(name, table) {
+  download(name, csvText(table), 'text/csv;charset=utf-8');
+}
+
+export function saveProject() {
+  const inputs = {
+    project: $('project').value,
+    stock: $('stock').value,
+    kerf: $('kerf').value,
+    stocks: stockRows(),
+    priority: $('priority').value,
+    rows: rows(),
+  };
+  download('QZ_CUTTING_Proje.json', projectText(inputs), 'application/json');
+}
+
+// The file input is cleared on every path, so picking the same file again opens it again.
+export async function openProject(event) {
+  const input = event.target;
+  const file = input.files[0];
+  try {
+    if (file) applyProject(parseProject(new TextDecoder().decode(await file.arrayBuffer())));
+  } catch (e) {
+    $('error').textContent = e.message;
+  } finally {
+    input.value = '';
+  }
+}
+
+function applyProject(p) {
+  $('project').value = p.project;
+  $('stock').value = p.stock;
+  $('kerf').value = p.kerf;
+  $('rows').replaceChildren();
+  for (const row of p.rows) addRow(row);
+  $('stockRows').replaceChildren();
+  for (const entry of p.stocks) addStock(entry);
+  $('priority').value = p.priority;
+  invalidate();
+}
+
+export function exportOrders() {
+  if (result) csv('QZ_Siparis.csv', orderCsvRows(result));
+}
+
+export function exportCuts() {
+  if (result) csv('QZ_Imalat.csv', cutCsvRows(result));
+}

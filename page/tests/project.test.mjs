@@ -1,0 +1,103 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { projectText, parseProject, csvText, orderCsvRows, cutCsvRows } from '../project.js';
+import { T } from '../texts.js';
+
+const inputs = {
+  project: ' Mutfak "A" ',
+  stock: '6000.5',
+  kerf: '',
+  stocks: [['T64 F 01', '6000', '10'], ['', '', '']],
+  priority: 'long',
+  rows: [
+    ['T64 F 01', 'D01', 'Kasa; yatay', '1000', '200', '45', '90'],
+    ['', '', '', '', '', '', ''],
+    ['ç', '', '', '', '', '90', '90'],
+  ],
+};
+
+test('a saved project opens with every input, empty rows included', () => {
+  const text = projectText(inputs);
+  assert.ok(text.startsWith('{\n  "project": " Mutfak \\"A\\" ",\n  "stock": "6000.5",\n'));
+  assert.ok(text.includes('\n  "stocks": [\n    [\n      "T64 F 01",\n'));
+  assert.ok(text.endsWith('\n  ]\n}'));
+  assert.deepEqual(Object.keys(JSON.parse(text)), ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows']);
+  const opened = parseProject(text);
+  const rows = inputs.rows.map((row, i) => (i === 1 ? ['', '', '', '', '', '90', '90'] : row));
+  assert.deepEqual(opened, { ...inputs, rows });
+  assert.equal(projectText({ ...inputs, stocks: [] }).includes('"stocks": [],'), true);
+});
+
+test('opening takes what the fields can hold and fills in the rest', () => {
+  const open = (doc) => parseProject(JSON.stringify({ rows: [], ...doc }));
+  const cases = [
+    [{}, { project: '', stock: '', kerf: '', stocks: [], priority: 'best', rows: [] }],
+    [{ project: 12.5, stock: 6000, kerf: '6.5' }, { project: '12.5', stock: '6000', kerf: '6.5' }],
+    [{ project: null, stock: '6000,5', kerf: ' 6' }, { project: '', stock: '', kerf: '' }],
+    [{ stock: 'abc', kerf: null, priority: '' }, { stock: '', kerf: '', priority: 'best' }],
+    [{ priority: 'fast', stocks: 'none' }, { priority: 'fast', stocks: [] }],
+    [{ stocks: [['A', 6000], ['B', '5000', '3', 'x'], [null, 1]] }, {
+      stocks: [['A', '6000', '0'], ['B', '5000', '3'], ['', '1', '0']],
+    }],
+    [{ rows: [['A', 'D1', 'X', 100, 2]] }, { rows: [['A', 'D1', 'X', '100', '2', '90', '90']] }],
+    [{ rows: [['A', 'D1', null, '100', '2', 45]] }, { rows: [['A', 'D1', '', '100', '2', '45', '45']] }],
+    [{ rows: [['A', 'D1', 'X', '1', '2', '30', 45]] }, { rows: [['A', 'D1', 'X', '1', '2', '90', '45']] }],
+    [{ rows: [['A', 'D1', 'X', '1', '2', 45, '45°']] }, { rows: [['A', 'D1', 'X', '1', '2', '45', '90']] }],
+  ];
+  for (const [doc, expected] of cases) {
+    const opened = open(doc);
+    for (const [key, value] of Object.entries(expected)) assert.deepEqual(opened[key], value, JSON.stringify(doc));
+  }
+});
+
+test('a file that is no project is refused before anything is taken from it', () => {
+  let parserMessage;
+  try {
+    JSON.parse('{"rows": [');
+  } catch (e) {
+    parserMessage = e.message;
+  }
+  assert.throws(() => parseProject('{"rows": ['), { message: parserMessage });
+  const shapes = [
+    'null',
+    '[]',
+    '"rows"',
+    '5',
+    '{}',
+    '{"rows": {}}',
+    '{"rows": [[1, 2, 3, 4]]}',
+    '{"rows": [[1, 2, 3, 4, 5, 6, 7, 8]]}',
+    '{"rows": ["A\\tD1\\tX\\t1\\t2"]}',
+    '{"rows": [], "stocks": [{"code": "A"}]}',
+  ];
+  for (const text of shapes) assert.throws(() => parseProject(text), { message: T(53) }, text);
+});
+
+test('CSV cells are always quoted, quotes doubled, rows joined by CRLF', () => {
+  const text = csvText([
+    ['a"b', 'x;y', 1234],
+    ['', 'ü', '"'],
+  ]);
+  assert.equal(text, '\uFEFF"a""b";"x;y";"1234"\r\n"";"ü";""""');
+});
+
+test('CSV rows of a plan: Turkish numbers, plain counts, one row per part entry', () => {
+  const parts = [
+    { poz: 'D1', part: 'Kasa "üst"', L: 2580000, angle: '90', right: '45', n: 1 },
+    { poz: 'D2', part: 'a;b', L: 1250500, angle: '45', right: '45', n: 2 },
+    { poz: 'D3', part: '', L: 1000, angle: '90', right: '90', n: 3 },
+  ];
+  const plan = {
+    patterns: [{ code: 'A', S: 6000000, source: 'purchase', count: 1234, rem: 152000, parts }],
+    orders: [{ code: 'A', S: 6000000, bars: 1234, inventory: 0, purchase: 1234, net: 15200000, cut: 1800000, rem: 4640 }],
+  };
+  assert.deepEqual(orderCsvRows(plan)[1], ['A', '6.000', 1234, 0, 1234, '15,2', '1.800', '0,005']);
+  const cuts = cutCsvRows(plan);
+  assert.equal(cuts.length, 4);
+  assert.deepEqual(cuts[2], [1, 'A', '6.000', T(78), 1234, 'D2', 'a;b', '1.250,5', '45°', '45°', 2, 2468, '152']);
+  assert.ok(csvText(cuts).includes('"Kasa ""üst"""'));
+  assert.deepEqual(
+    cuts.slice(1).map((row) => row.slice(0, 5).concat(row[12])),
+    Array(3).fill([1, 'A', '6.000', T(78), 1234, '152']),
+  );
+});
