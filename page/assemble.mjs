@@ -1,0 +1,240 @@
+// Assembles the page sources, the logo and the engine's WebAssembly module into
+// one self-contained HTML file. Every check that fails stops the build: a page
+// that loads anything from outside, or that the host cannot patch at its end
+// tags, must never be shipped.
+//
+//   node page/assemble.mjs --wasm build/wasm/engine.wasm --out build/page/qz.html
+//   node page/assemble.mjs --no-wasm --out FILE     (development: no engine)
+import { parse } from 'acorn';
+import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// The order of page/README.md: each module after the ones it reads at load.
+export const moduleOrder = [
+  'state.js',
+  'texts.js',
+  'engine.js',
+  'format.js',
+  'tables.js',
+  'render.js',
+  'paste.js',
+  'project.js',
+  'app.js',
+];
+
+const styleTag = '<link rel="stylesheet" href="style.css">';
+const logoRef = 'src="logo.png"';
+const scriptTag = '<script type="module" src="app.js"></script>';
+
+export class AssemblyError extends Error {}
+
+function fail(message) {
+  throw new AssemblyError(message);
+}
+
+function replaceOnce(html, marker, replacement) {
+  const parts = html.split(marker);
+  if (parts.length !== 2) fail(`index.html must hold ${marker} exactly once, found ${parts.length - 1}`);
+  // A function, so that "$&" and the like in the replacement stay as they are.
+  return html.replace(marker, () => replacement);
+}
+
+function boundNames(pattern) {
+  switch (pattern.type) {
+    case 'Identifier':
+      return [pattern.name];
+    case 'ObjectPattern':
+      return pattern.properties.flatMap((p) => boundNames(p.type === 'RestElement' ? p.argument : p.value));
+    case 'ArrayPattern':
+      return pattern.elements.filter(Boolean).flatMap(boundNames);
+    case 'RestElement':
+      return boundNames(pattern.argument);
+    case 'AssignmentPattern':
+      return boundNames(pattern.left);
+    default:
+      return [];
+  }
+}
+
+function declaredNames(node) {
+  if (node.type === 'VariableDeclaration') return node.declarations.flatMap((d) => boundNames(d.id));
+  if (node.type === 'FunctionDeclaration' || node.type === 'ClassDeclaration') return [node.id.name];
+  return [];
+}
+
+function lineOf(text, offset) {
+  return text.slice(0, offset).split('\n').length;
+}
+
+// One module's top-level names, its imports and exports, and its text with
+// the import statements and export keywords cut out.
+export function readModule(name, text) {
+  let ast;
+  try {
+    ast = parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
+  } catch (e) {
+    fail(`${name}: ${e.message}`);
+  }
+  const declared = [];
+  const exported = [];
+  const imports = [];
+  const cuts = [];
+  const where = (node) => `${name}:${lineOf(text, node.start)}`;
+  for (const node of ast.body) {
+    if (node.type === 'ImportDeclaration') {
+      const from = node.source.value;
+      if (!from.startsWith('./') || !moduleOrder.includes(from.slice(2))) {
+        fail(`${where(node)}: imports '${from}', which is not one of the page modules`);
+      }
+      for (const s of node.specifiers) {
+        if (s.type !== 'ImportSpecifier') fail(`${where(node)}: only named imports can be assembled`);
+        if (s.imported.name !== s.local.name) {
+          fail(`${where(node)}: import renamed ('${s.imported.name} as ${s.local.name}'); all modules share one scope`);
+        }
+        imports.push({ name: s.local.name, from: from.slice(2), at: where(node) });
+      }
+      cuts.push([node.start, node.end]);
+    } else if (node.type === 'ExportNamedDeclaration') {
+      if (node.source) fail(`${where(node)}: re-exports cannot be assembled`);
+      if (node.declaration) {
+        const names = declaredNames(node.declaration);
+        declared.push(...names);
+        exported.push(...names);
+        cuts.push([node.start, node.declaration.start]);
+      } else {
+        for (const s of node.specifiers) {
+          if (s.local.name !== s.exported.name) {
+            fail(`${where(node)}: export renamed ('${s.local.name} as ${s.exported.name}'); all modules share one scope`);
+          }
+          exported.push(s.local.name);
+        }
+        cuts.push([node.start, node.end]);
+      }
+    } else if (node.type === 'ExportDefaultDeclaration' || node.type === 'ExportAllDeclaration') {
+      fail(`${where(node)}: only named exports can be assembled`);
+    } else {
+      declared.push(...declaredNames(node));
+    }
+  }
+  let body = text;
+  for (const [start, end] of cuts.reverse()) body = body.slice(0, start) + body.slice(end);
+  // A classic script rejects what only a module allows (top-level await,
+  // import()), and a module's text must still make sense on its own.
+  try {
+    parse(body, { ecmaVersion: 'latest', sourceType: 'script' });
+  } catch (e) {
+    fail(`${name}: not valid as part of a classic script: ${e.message}`);
+  }
+  return { name, declared, exported, imports, body };
+}
+
+function checkNames(modules) {
+  const owner = new Map([['wasmBase64', 'the assembled script']]);
+  for (const m of modules) {
+    for (const n of m.declared) {
+      if (owner.has(n)) fail(`'${n}' is declared in both ${owner.get(n)} and ${m.name}; all modules share one scope`);
+      owner.set(n, m.name);
+    }
+  }
+  const exports = new Map(modules.map((m) => [m.name, m.exported]));
+  for (const m of modules) {
+    for (const i of m.imports) {
+      if (!exports.get(i.from)?.includes(i.name)) fail(`${i.at}: '${i.name}' is not exported by ${i.from}`);
+    }
+  }
+}
+
+export function pageScript(modules, wasmBase64) {
+  const read = modules.map((m) => readModule(m.name, m.text));
+  checkNames(read);
+  const parts = read.map((m) => `// ${m.name}\n${m.body.trim()}\n`);
+  return `'use strict';\nconst wasmBase64 = "${wasmBase64}";\n\n${parts.join('\n')}`;
+}
+
+function count(text, part) {
+  return text.split(part).length - 1;
+}
+
+// The host inserts its additions in front of the first "</head>" and "</body>".
+function checkEndTags(html) {
+  for (const tag of ['</head>', '</body>']) {
+    const n = count(html, tag);
+    if (n !== 1) fail(`the page must hold ${tag} exactly once, found ${n}`);
+  }
+  if (!/<\/head>\s*<body[\s>]/.test(html)) fail('</head> must be the real end of the head, right before <body>');
+  if (!/<\/body>\s*<\/html>\s*$/.test(html)) fail('</body> must be the real end of the body, right before </html>');
+}
+
+function checkInline(css, script) {
+  if (/<\/style/i.test(css)) fail('the style sheet holds "</style", which would end it early');
+  if (/<\/script|<!--/i.test(script)) fail('the page script holds "</script" or "<!--", which would break it in HTML');
+}
+
+const external = (value) => !/^(data:|#)/i.test(value.trim());
+
+function checkReferences(html, css) {
+  const markup = html.replace(/<style>[\s\S]*?<\/style>|<script>[\s\S]*?<\/script>/g, '');
+  const attr = /\s(src|href|srcset|action|formaction|poster|data)\s*=\s*("([^"]*)"|'([^']*)'|([^\s>]+))/gi;
+  for (const m of markup.matchAll(attr)) {
+    const value = m[3] ?? m[4] ?? m[5];
+    if (external(value)) fail(`external reference left in the markup: ${m[1]}="${value}"`);
+  }
+  if (/@import/i.test(css)) fail('the style sheet imports another one (@import)');
+  for (const m of css.matchAll(/url\(\s*(['"]?)([^'")]*)\1\s*\)/gi)) {
+    if (external(m[2])) fail(`external reference left in the style sheet: url(${m[2]})`);
+  }
+}
+
+// sources: { html, css, logo (bytes), wasm (bytes), modules: [{ name, text }] }
+export function assemble(sources) {
+  const script = pageScript(sources.modules, Buffer.from(sources.wasm).toString('base64'));
+  checkInline(sources.css, script);
+  let html = sources.html;
+  html = replaceOnce(html, styleTag, `<style>\n${sources.css.trim()}\n</style>`);
+  html = replaceOnce(html, logoRef, `src="data:image/png;base64,${Buffer.from(sources.logo).toString('base64')}"`);
+  html = replaceOnce(html, scriptTag, `<script>\n${script}</script>`);
+  checkEndTags(html);
+  checkReferences(html, sources.css);
+  return html;
+}
+
+function readSources(dir, wasmFile) {
+  const text = (name) => readFileSync(join(dir, name), 'utf8');
+  return {
+    html: text('index.html'),
+    css: text('style.css'),
+    logo: readFileSync(join(dir, 'logo.png')),
+    wasm: wasmFile ? readFileSync(wasmFile) : new Uint8Array(0),
+    modules: moduleOrder.map((name) => ({ name, text: text(name) })),
+  };
+}
+
+function options(argv) {
+  const opts = { wasm: null, noWasm: false, out: null };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--wasm') opts.wasm = argv[++i];
+    else if (argv[i] === '--out') opts.out = argv[++i];
+    else if (argv[i] === '--no-wasm') opts.noWasm = true;
+    else fail(`unknown argument ${argv[i]}`);
+  }
+  if (!opts.out || !opts.wasm === !opts.noWasm) {
+    fail('usage: assemble.mjs (--wasm FILE | --no-wasm) --out FILE');
+  }
+  return opts;
+}
+
+function main() {
+  try {
+    const opts = options(process.argv.slice(2));
+    const html = assemble(readSources(dirname(fileURLToPath(import.meta.url)), opts.wasm));
+    mkdirSync(dirname(opts.out), { recursive: true });
+    writeFileSync(opts.out, html);
+  } catch (e) {
+    if (!(e instanceof AssemblyError) && e.code !== 'ENOENT') throw e;
+    console.error(`assemble: ${e.message}`);
+    process.exit(1);
+  }
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) main();
