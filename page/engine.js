@@ -1,1 +1,205 @@
-// filled in by the work on this module
+// Bridge to the cutting-plan engine, a WebAssembly module. Texts and numbers
+// go in as one block per call, plans come out as one block of numbers and one
+// of distinct texts (see engine/wasm/abi.cpp); a failure becomes an Error
+// whose message is the text in the current language followed by the detail.
+
+export const unit = 1000;
+
+let engineApi = null;
+let engineMessage = (n) => `[${n}] `;
+const engineUtf8In = new TextEncoder();
+// ignoreBOM keeps a leading U+FEFF that belongs to a text.
+const engineUtf8Out = new TextDecoder('utf-8', { ignoreBOM: true });
+const engineUtf16Out = new TextDecoder('utf-16le', { ignoreBOM: true });
+const engineCollator = new Intl.Collator();
+
+function engineBytes(ptr, length) {
+  return new Uint8Array(engineApi.memory.buffer, ptr, length);
+}
+
+function engineUpper(ptr, length, out, room) {
+  const upper = engineUtf8Out.decode(engineBytes(ptr, length)).toUpperCase();
+  const { read, written } = engineUtf8In.encodeInto(upper, engineBytes(out, room));
+  return read < upper.length ? -3 * upper.length : written;
+}
+
+function engineCollate(a, aLength, b, bLength) {
+  return engineCollator.compare(
+    engineUtf8Out.decode(engineBytes(a, aLength)),
+    engineUtf8Out.decode(engineBytes(b, bLength)),
+  );
+}
+
+// The C++ library can only say why it aborts, on standard error; the other
+// system calls it links are never reached.
+function engineSystem(module) {
+  const calls = {};
+  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
+    if (from === 'wasi_snapshot_preview1') calls[name] = () => 52;
+  }
+  calls.fd_write = (fd, vectors, count, written) => {
+    const view = new DataView(engineApi.memory.buffer);
+    let text = '';
+    let total = 0;
+    for (let i = 0; i < count; i++) {
+      const at = view.getUint32(vectors + i * 8, true);
+      const length = view.getUint32(vectors + i * 8 + 4, true);
+      text += engineUtf8Out.decode(engineBytes(at, length));
+      total += length;
+    }
+    console.error(text);
+    view.setUint32(written, total, true);
+    return 0;
+  };
+  return calls;
+}
+
+export async function init(bytes) {
+  const module = await WebAssembly.compile(bytes);
+  const instance = await WebAssembly.instantiate(module, {
+    env: { upper: engineUpper, collate: engineCollate },
+    wasi_snapshot_preview1: engineSystem(module),
+  });
+  engineApi = instance.exports;
+  engineApi._initialize();
+}
+
+export function setMessages(fn) {
+  engineMessage = fn;
+}
+
+function textOf(value) {
+  return value == null ? '' : String(value);
+}
+
+function wholeUnits(value, what) {
+  if (!Number.isSafeInteger(value)) throw new RangeError(`${what} must be a whole number of units: ${value}`);
+  return value;
+}
+
+// Writes the input of the next call: texts travel as one UTF-8 block with
+// their lengths in UTF-16 code units.
+function send(texts, numbers) {
+  const bytes = engineUtf8In.encode(texts.join(''));
+  const base = engineApi.qz_input(numbers.length, texts.length, bytes.length);
+  const memory = engineApi.memory.buffer;
+  new Float64Array(memory, base, numbers.length).set(numbers);
+  const lengths = new Uint32Array(memory, base + numbers.length * 8, texts.length);
+  for (let i = 0; i < texts.length; i++) lengths[i] = texts[i].length;
+  new Uint8Array(memory, base + numbers.length * 8 + texts.length * 4, bytes.length).set(bytes);
+}
+
+function receive() {
+  const memory = engineApi.memory.buffer;
+  const [numbersAt, numberCount, textAt, textUnits, lengthsAt, textCount] = new Uint32Array(
+    memory,
+    engineApi.qz_output(),
+    6,
+  );
+  const block = engineUtf16Out.decode(new Uint8Array(memory, textAt, textUnits * 2));
+  const lengths = new Uint32Array(memory, lengthsAt, textCount);
+  const texts = new Array(textCount);
+  for (let i = 0, at = 0; i < textCount; i++) texts[i] = block.slice(at, (at += lengths[i]));
+  return { numbers: new Float64Array(memory, numbersAt, numberCount), texts };
+}
+
+function engineFailure(text, detail) {
+  const error = new Error(engineMessage(text) + detail);
+  error.text = text;
+  error.detail = detail;
+  return error;
+}
+
+function call(operation) {
+  const status = engineApi[operation]();
+  const out = receive();
+  if (status !== 0) throw engineFailure(status, out.texts[0]);
+  return out;
+}
+
+export function num(text) {
+  send([textOf(text)], []);
+  return engineApi.qz_num();
+}
+
+export function scale(text) {
+  send([textOf(text)], []);
+  return engineApi.qz_scale();
+}
+
+export function mm(units) {
+  return engineApi.qz_mm(units);
+}
+
+export function settings(stockText, kerfText, cutRowCount) {
+  send([textOf(stockText), textOf(kerfText)], [cutRowCount]);
+  const { numbers } = call('qz_settings');
+  return { S: numbers[0], K: numbers[1] };
+}
+
+export function getStockMap(K, stockRows) {
+  const texts = [];
+  for (const row of stockRows) texts.push(textOf(row[0]), textOf(row[1]), textOf(row[2]));
+  send(texts, [wholeUnits(K, 'K'), stockRows.length]);
+  const { numbers, texts: codes } = call('qz_stock_map');
+  const map = new Map();
+  for (let at = 0; at < numbers.length; ) {
+    const code = codes[numbers[at++]];
+    const entries = new Array(numbers[at++]);
+    for (let i = 0; i < entries.length; i++, at += 2) entries[i] = { S: numbers[at], n: numbers[at + 1] };
+    map.set(code, entries);
+  }
+  return map;
+}
+
+export function optimize(data, defaultS, K, stockMap = new Map(), priority = 'best') {
+  const texts = [textOf(priority)];
+  const numbers = [wholeUnits(defaultS, 'defaultS'), wholeUnits(K, 'K'), data.length];
+  for (const row of data) numbers.push(row.length);
+  for (const row of data) for (const field of row) texts.push(textOf(field));
+  numbers.push(stockMap.size);
+  for (const [code, entries] of stockMap) {
+    texts.push(textOf(code));
+    numbers.push(entries.length);
+    for (const { S, n } of entries) numbers.push(wholeUnits(S, 'S'), wholeUnits(n, 'n'));
+  }
+  send(texts, numbers);
+  return readPlan(call('qz_optimize'));
+}
+
+// The reverse of writePlan in engine/wasm/abi.cpp.
+function readPlan({ numbers, texts }) {
+  let at = 0;
+  const next = () => numbers[at++];
+  const text = () => texts[numbers[at++]];
+  const totalBars = next();
+  const totalPieces = next();
+  const K = next();
+  const patterns = new Array(next());
+  for (let i = 0; i < patterns.length; i++) {
+    const code = text();
+    const S = next();
+    const source = text();
+    const count = next();
+    const rem = next();
+    const parts = new Array(next());
+    for (let j = 0; j < parts.length; j++) {
+      parts[j] = { poz: text(), part: text(), L: next(), angle: text(), right: text(), n: next() };
+    }
+    patterns[i] = { code, S, source, count, rem, parts, net: next(), kerf: next() };
+  }
+  const orders = new Array(next());
+  for (let i = 0; i < orders.length; i++) {
+    orders[i] = {
+      code: text(),
+      S: next(),
+      bars: next(),
+      inventory: next(),
+      purchase: next(),
+      net: next(),
+      cut: next(),
+      rem: next(),
+    };
+  }
+  return { patterns, orders, totalBars, totalPieces, K };
+}
