@@ -1,0 +1,318 @@
+// The engine's WebAssembly module through page/engine.js: the sample project,
+// failures with their messages, texts crossing the boundary, and plans equal
+// to those of the native qz-plan on the same project files.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import * as engine from '../engine.js';
+import { T } from '../texts.js';
+import { setLang } from '../state.js';
+import { sample, generate } from '../../bench/inputs.mjs';
+
+const buildDir = process.env.QZ_BUILD ?? 'build';
+
+function built(path) {
+  if (!existsSync(path)) throw new Error(`${path} is missing: build first, or run the tests through ctest`);
+  return path;
+}
+
+before(async () => {
+  await engine.init(readFileSync(built(process.env.QZ_WASM ?? join(buildDir, 'wasm/engine.wasm'))));
+  engine.setMessages(T);
+});
+
+// A project file as the page opens it and runs it: the fields as they would
+// hold the file's values, the tables read back, then the run flow.
+const numberField = /^-?(?:\d+(?:\.\d+)?|\.\d+)(?:[eE][-+]?\d+)?$/;
+
+function fieldText(value) {
+  return value == null ? '' : String(value);
+}
+
+function angle(...candidates) {
+  const text = fieldText(candidates.find((c) => c != null) ?? '90');
+  return text === '45' || text === '90' ? text : '90';
+}
+
+function cutRow(entry) {
+  const texts = [0, 1, 2, 3, 4].map((i) => fieldText(entry[i]).trim());
+  if (texts.every((t) => t === '')) return [...texts, '', ''];
+  return [...texts, angle(entry[5]), angle(entry[6], entry[5])];
+}
+
+function stockRow(entry) {
+  const values = entry.length === 2 ? [...entry, 0] : entry;
+  return [0, 1, 2].map((i) => fieldText(values[i]).trim());
+}
+
+function priorityOf(value) {
+  if (value == null || value === '') return 'best';
+  return ['best', 'short', 'long'].includes(value) ? value : '';
+}
+
+function runProject(project) {
+  const numeric = (v) => (numberField.test(fieldText(v)) ? fieldText(v) : '');
+  const rows = project.rows.map(cutRow).filter((row) => row.some((t) => t !== ''));
+  const stocks = Array.isArray(project.stocks) ? project.stocks.filter(Array.isArray).map(stockRow) : [];
+  try {
+    const { S, K } = engine.settings(numeric(project.stock), numeric(project.kerf), rows.length);
+    const stockMap = engine.getStockMap(K, stocks);
+    return { ok: true, plan: engine.optimize(rows, S, K, stockMap, priorityOf(project.priority)) };
+  } catch (e) {
+    if (e.text === undefined) throw e;
+    return { ok: false, text: e.text, detail: e.detail };
+  }
+}
+
+function failure(fn) {
+  try {
+    fn();
+  } catch (e) {
+    return e;
+  }
+  assert.fail('no failure');
+}
+
+describe('the sample project', () => {
+  test('"best" gives the plan of the "short" packing, record by record', () => {
+    const result = runProject(sample);
+    assert.equal(result.ok, true);
+    const part = (poz, name, L, left, right, n) => ({ poz, part: name, L: L * 1000, angle: left, right, n });
+    const pattern = (S, count, rem, parts, net, kerf) => ({
+      code: 'T64 F 01',
+      S: S * 1000,
+      source: 'inventory',
+      count,
+      rem: rem * 1000,
+      parts,
+      net: net * 1000,
+      kerf: kerf * 1000,
+    });
+    const order = (S, bars, net, cut, rem) => ({
+      code: 'T64 F 01',
+      S: S * 1000,
+      bars,
+      inventory: bars,
+      purchase: 0,
+      net: net * 1000,
+      cut: cut * 1000,
+      rem: rem * 1000,
+    });
+    const long = (n) => part('D01', 'Kasa yatay', 1000, '45', '45', n);
+    const short = (n) => part('D01', 'Kasa düşey', 500, '45', '45', n);
+    assert.deepEqual(result.plan, {
+      patterns: [
+        pattern(
+          5000,
+          100,
+          152,
+          [
+            part('D04', 'Kasa düşey', 2580, '90', '45', 1),
+            part('D04', 'Kasa yatay', 1250, '90', '90', 1),
+            long(1),
+          ],
+          4830,
+          18,
+        ),
+        pattern(6000, 10, 464, [long(5), short(1)], 5500, 36),
+        pattern(6500, 8, 464, [long(6)], 6000, 36),
+        pattern(6500, 1, 440, [long(2), short(8)], 6000, 60),
+        pattern(6500, 15, 428, [short(12)], 6000, 72),
+        pattern(6500, 1, 5488, [short(2)], 1000, 12),
+      ],
+      orders: [
+        order(5000, 100, 483000, 1800, 15200),
+        order(6000, 10, 55000, 360, 4640),
+        order(6500, 25, 145000, 1440, 16060),
+      ],
+      totalBars: 135,
+      totalPieces: 600,
+      K: 6000,
+    });
+    // The page relies on the record fields standing in this order.
+    assert.deepEqual(Object.keys(result.plan.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
+  });
+
+  test('each strategy alone', () => {
+    const { S, K } = engine.settings(sample.stock, sample.kerf, sample.rows.length);
+    const stockMap = engine.getStockMap(K, sample.stocks);
+    for (const [priority, bars, byLength, patterns, remMm] of [
+      ['short', 135, [[5000, 100], [6000, 10], [6500, 25]], 6, 35900],
+      ['long', 129, [[6500, 50], [6000, 10], [5000, 69]], 8, 43400],
+      ['fit', 129, [[6000, 10], [6500, 50], [5000, 69]], 9, 43400],
+    ]) {
+      const plan = engine.optimize(sample.rows, S, K, stockMap, priority);
+      assert.equal(plan.totalBars, bars, priority);
+      assert.deepEqual(plan.orders.map((o) => [o.S / 1000, o.bars]), byLength, priority);
+      assert.equal(plan.patterns.length, patterns, priority);
+      assert.equal(plan.orders.reduce((sum, o) => sum + o.rem, 0), remMm * 1000, priority);
+    }
+  });
+});
+
+describe('failures', () => {
+  const noStock = new Map();
+  const cases = [
+    ['empty default stock length', () => engine.settings('', '6', 1), 51, ''],
+    ['no cut row', () => engine.settings('6000', '6', 0), 51, ''],
+    ['kerf as long as the stock', () => engine.settings('6000', '6000', 1), 51, ''],
+    ['stock row with only its code', () => engine.getStockMap(0, [['t64', '', '']]), 72, 'T64'],
+    ['stock length not above the kerf', () => engine.getStockMap(6000, [['ı', '6', '1']]), 72, 'I'],
+    ['cut row too long', () => engine.optimize([['A', 'P1', 'X', '6001', '1']], 6000000, 0, noStock), 46, 'A / P1 / X / 6001 / 1'],
+    [
+      'quantity shown as typed',
+      () => engine.optimize([['a', 'd01', 'X', '100', '2,5', '45', '45']], 6000000, 0, noStock),
+      46,
+      'A / D01 / X / 100 / 2,5',
+    ],
+    [
+      'stock run out, with the cost',
+      () => engine.optimize([['A', 'P', 'X', '6500', '2']], 6000000, 6000, new Map([['A', [{ S: 7000000, n: 1 }]]])),
+      46,
+      'A / 6506',
+    ],
+    [
+      'cost as a plain decimal',
+      () => engine.optimize([['A', 'P', 'X', '1000', '3']], 1000000, 500, new Map([['A', [{ S: 2000000, n: 1 }]]])),
+      46,
+      'A / 1000.5',
+    ],
+    ['more than 5,000,000 pieces', () => engine.optimize([['A', 'P', 'X', '1', '5000001']], 6000000, 0, noStock), 47, ''],
+  ];
+  for (const [name, fn, text, detail] of cases) {
+    test(name, () => {
+      const e = failure(fn);
+      assert.ok(e instanceof Error);
+      assert.equal(e.text, text);
+      assert.equal(e.detail, detail);
+      assert.equal(e.message, T(text) + detail);
+    });
+  }
+
+  test('the message is in the language of the moment of the failure', () => {
+    setLang('en');
+    try {
+      assert.equal(failure(() => engine.settings('', '', 1)).message, 'Check stock, kerf and cutting entries.');
+    } finally {
+      setLang('tr');
+    }
+    assert.equal(failure(() => engine.settings('', '', 1)).message, 'Stok, testere ve kesim girişlerini kontrol edin.');
+  });
+
+  test('bad units are refused before the engine is called', () => {
+    assert.throws(() => engine.optimize([['A', 'P', 'X', '1', '1']], 6000.5, 0, noStock), RangeError);
+    assert.throws(() => engine.getStockMap(NaN, []), RangeError);
+  });
+});
+
+describe('numbers', () => {
+  test('num and scale read texts as the engine does', () => {
+    for (const [text, value, units] of [
+      ['\u00a0 1,5\ufeff\u3000', 1.5, 1500],
+      ['1.000', 1, 1000],
+      ['1.000,5', NaN, NaN],
+      ['0x10', 16, 16000],
+      ['', 0, 0],
+      ['4,0005', 4.0005, 4000],
+      ['1,0005', 1.0005, 1001],
+      ['1e400', Infinity, Infinity],
+    ]) {
+      assert.equal(engine.num(text), value, text);
+      assert.equal(engine.scale(text), units, text);
+    }
+  });
+
+  test('mm rounds halves up', () => {
+    assert.equal(engine.unit, 1000);
+    assert.equal(engine.mm(1234568), 1234.568);
+    assert.equal(engine.mm(-2500.5), -2.5);
+    assert.equal(engine.mm(2.5), 0.003);
+  });
+});
+
+describe('texts crossing the module', () => {
+  const plan = (rows, stockRows = []) => engine.optimize(rows, 6000000, 0, engine.getStockMap(0, stockRows));
+
+  test('codes and positions are upper-cased as toUpperCase does; part names stay as typed', () => {
+    const p = plan(
+      [
+        ['straße', 'ıi', '\ufeffKasa 😀 ǆ', '1000', '1'],
+        ['ǆ', 'é', 'x\u0301', '1000', '1'],
+      ],
+      [['ǅ', '6000', '1']],
+    );
+    assert.deepEqual(
+      p.patterns.map((r) => [r.code, r.source, r.parts.map((x) => [x.poz, x.part])]),
+      [
+        ['STRASSE', 'purchase', [['II', '\ufeffKasa 😀 ǆ']]],
+        ['Ǆ', 'inventory', [['É', 'x\u0301']]],
+      ],
+    );
+  });
+
+  test('halves of a surrogate pair in neighbouring texts stay apart', () => {
+    const p = plan([['A', 'P\ud83d', '\ude00x', '1000', '1']]);
+    assert.deepEqual(p.patterns[0].parts[0], { poz: 'P\ufffd', part: '\ufffdx', L: 1000000, angle: '90', right: '90', n: 1 });
+  });
+
+  test('equal lengths sort by the page collation', () => {
+    const positions = ['d9', 'D10', 'ç1', 'c2', 'C1', 'Z'];
+    const p = plan(positions.map((poz) => ['A', poz, 'X', '100', '1']));
+    const expected = positions.map((poz) => poz.toUpperCase()).sort(new Intl.Collator().compare);
+    assert.deepEqual(p.patterns[0].parts.map((x) => x.poz), expected);
+  });
+});
+
+describe('the same plans as the native qz-plan', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'qz-engine-'));
+  const locale = new Intl.Collator().resolvedOptions().locale;
+  const projects = {
+    sample: () => JSON.parse(readFileSync('examples/sample.json', 'utf8')),
+    unicode: {
+      stock: '6000',
+      kerf: 3.5,
+      stocks: [['ǅ', '6500', '3'], ['straße', '5000,5', 2], ['x', '4000']],
+      priority: 'long',
+      rows: [
+        ['STRASSE', 'd10', 'Kasa', '1500', 4, '45', '90'],
+        ['ǆ', 'D9', 'kasa', '1500', '3', 45],
+        ['Straße', 'ç1', 'Çıta', 1500, '5'],
+        [' ǆ ', 'c2', '', '2000,25', '2', '30', '45'],
+        ['', '', '', '', ''],
+      ],
+    },
+    'no choice packs as short': { stock: 6000, kerf: '6', stocks: 'none', priority: 'fit', rows: sample.rows },
+    generated: generate({ codes: 3, items: 60, pieces: 3000, minMm: 300, maxMm: 2500, priority: 'best' }),
+    'generated short': generate({ codes: 2, items: 40, pieces: 2000, minMm: 100, maxMm: 5000, priority: 'short', seed: 7 }),
+    'refused row under best': {
+      stock: '6000',
+      kerf: '0',
+      rows: [
+        ['A', 'P1', 'x', '1000', '1'],
+        ['B', 'P1', 'x', '0', '1'],
+        ['A', 'P2', 'x', 'abc', '1'],
+      ],
+    },
+    'stock row refused': { stock: '6000', kerf: '6', stocks: [['T', '6', '1']], rows: sample.rows },
+    'settings refused': { stock: '6000,5', kerf: '6', rows: sample.rows },
+  };
+  for (const [name, given] of Object.entries(projects)) {
+    test(name, () => {
+      const project = typeof given === 'function' ? given() : given;
+      const file = join(dir, `${name}.json`);
+      writeFileSync(file, JSON.stringify(project));
+      const cli = spawnSync(built(join(buildDir, 'engine/cli/qz-plan')), ['--locale', locale, file], {
+        encoding: 'utf8',
+      });
+      assert.ok(cli.status === 0 || cli.status === 1, cli.stderr);
+      const native = JSON.parse(cli.stdout);
+      const wasm = JSON.parse(JSON.stringify(runProject(project)));
+      assert.deepEqual(wasm, native);
+      assert.equal(JSON.stringify(wasm), JSON.stringify(native), 'fields in the same order');
+    });
+  }
+  after(() => rmSync(dir, { recursive: true, force: true }));
+});
