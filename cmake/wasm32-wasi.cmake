@@ -15,8 +15,6 @@ set(CMAKE_SYSROOT /usr)
 set(QZ_WASM_FEATURES "-mbulk-memory -mnontrapping-fptoint -msign-ext -mmutable-globals")
 set(CMAKE_C_FLAGS_INIT "${QZ_WASM_FEATURES}")
 set(CMAKE_CXX_FLAGS_INIT "${QZ_WASM_FEATURES} -fno-exceptions -fno-rtti")
-set(CMAKE_C_FLAGS_RELEASE_INIT "-O3 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O3 -DNDEBUG")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

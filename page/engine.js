@@ -68,7 +68,7 @@ export function setMessages(fn) {
   engineMessage = fn;
 }
 
-function textOf(value) {
+function asText(value) {
   return value == null ? '' : String(value);
 }
 
@@ -79,7 +79,7 @@ function wholeUnits(value, what) {
 
 // Writes the input of the next call: texts travel as one UTF-8 block with
 // their lengths in UTF-16 code units.
-function send(texts, numbers) {
+function writeInput(texts, numbers) {
   const bytes = engineUtf8In.encode(texts.join(''));
   const base = engineApi.qz_input(numbers.length, texts.length, bytes.length);
   const memory = engineApi.memory.buffer;
@@ -89,7 +89,7 @@ function send(texts, numbers) {
   new Uint8Array(memory, base + numbers.length * 8 + texts.length * 4, bytes.length).set(bytes);
 }
 
-function receive() {
+function readOutput() {
   const memory = engineApi.memory.buffer;
   const [numbersAt, numberCount, textAt, textUnits, lengthsAt, textCount] = new Uint32Array(
     memory,
@@ -110,20 +110,20 @@ function engineFailure(text, detail) {
   return error;
 }
 
-function call(operation) {
+function callEngine(operation) {
   const status = engineApi[operation]();
-  const out = receive();
+  const out = readOutput();
   if (status !== 0) throw engineFailure(status, out.texts[0]);
   return out;
 }
 
 export function num(text) {
-  send([textOf(text)], []);
+  writeInput([asText(text)], []);
   return engineApi.qz_num();
 }
 
 export function scale(text) {
-  send([textOf(text)], []);
+  writeInput([asText(text)], []);
   return engineApi.qz_scale();
 }
 
@@ -132,16 +132,16 @@ export function mm(units) {
 }
 
 export function settings(stockText, kerfText, cutRowCount) {
-  send([textOf(stockText), textOf(kerfText)], [cutRowCount]);
-  const { numbers } = call('qz_settings');
+  writeInput([asText(stockText), asText(kerfText)], [cutRowCount]);
+  const { numbers } = callEngine('qz_settings');
   return { S: numbers[0], K: numbers[1] };
 }
 
 export function getStockMap(K, stockRows) {
   const texts = [];
-  for (const row of stockRows) texts.push(textOf(row[0]), textOf(row[1]), textOf(row[2]));
-  send(texts, [wholeUnits(K, 'K'), stockRows.length]);
-  const { numbers, texts: codes } = call('qz_stock_map');
+  for (const row of stockRows) texts.push(asText(row[0]), asText(row[1]), asText(row[2]));
+  writeInput(texts, [wholeUnits(K, 'K'), stockRows.length]);
+  const { numbers, texts: codes } = callEngine('qz_stock_map');
   const map = new Map();
   for (let at = 0; at < numbers.length; ) {
     const code = codes[numbers[at++]];
@@ -153,18 +153,18 @@ export function getStockMap(K, stockRows) {
 }
 
 export function optimize(data, defaultS, K, stockMap = new Map(), priority = 'best') {
-  const texts = [textOf(priority)];
+  const texts = [asText(priority)];
   const numbers = [wholeUnits(defaultS, 'defaultS'), wholeUnits(K, 'K'), data.length];
   for (const row of data) numbers.push(row.length);
-  for (const row of data) for (const field of row) texts.push(textOf(field));
+  for (const row of data) for (const field of row) texts.push(asText(field));
   numbers.push(stockMap.size);
   for (const [code, entries] of stockMap) {
-    texts.push(textOf(code));
+    texts.push(asText(code));
     numbers.push(entries.length);
     for (const { S, n } of entries) numbers.push(wholeUnits(S, 'S'), wholeUnits(n, 'n'));
   }
-  send(texts, numbers);
-  return readPlan(call('qz_optimize'));
+  writeInput(texts, numbers);
+  return readPlan(callEngine('qz_optimize'));
 }
 
 // The reverse of writePlan in engine/wasm/abi.cpp.
