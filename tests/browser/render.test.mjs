@@ -174,6 +174,18 @@ test('the sample plan is drawn with every figure in the Turkish form', async () 
   assert.equal(last.details[1], 'Stok: 6.500 mm · Net: 1.000 mm · Testere: 12 mm · Artık: 5.488 mm / boy');
 });
 
+test('numbers take the Turkish form in the browser too', async () => {
+  const cases = [
+    [1234.5, '1.234,5'],
+    [-2.5, '-2,5'],
+    [0.0625, '0,063'],
+    [1.0005, '1,001'],
+    [999.9995, '1.000'],
+  ];
+  const shown = await page.evaluate((values) => values.map((v) => fmt(v)), cases.map(([v]) => v));
+  assert.deepEqual(shown, cases.map(([, s]) => s));
+});
+
 test('drawing again replaces the drawing; a pattern without remnant has no remnant segment', async () => {
   const bought = plan(
     [pattern('A', 6000, 'purchase', 1234, [part('D1', 'x', 3000, '45', '90', 2)], 0)],
