@@ -4,7 +4,6 @@
 // tags, must never be shipped.
 //
 //   node page/assemble.mjs --wasm build/wasm/engine.wasm --out build/page/qz.html
-//   node page/assemble.mjs --no-wasm --out FILE     (development: no engine)
 import { parse } from 'acorn';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -188,6 +187,9 @@ function checkReferences(html, css) {
 
 // sources: { html, css, logo (bytes), wasm (bytes), modules: [{ name, text }] }
 export function assemble(sources) {
+  if (Buffer.from(sources.wasm).subarray(0, 4).toString('latin1') !== '\0asm') {
+    fail('the engine file is not a WebAssembly module');
+  }
   const script = pageScript(sources.modules, Buffer.from(sources.wasm).toString('base64'));
   checkInline(sources.css, script);
   let html = sources.html;
@@ -205,22 +207,18 @@ function readSources(dir, wasmFile) {
     html: text('index.html'),
     css: text('style.css'),
     logo: readFileSync(join(dir, 'logo.png')),
-    wasm: wasmFile ? readFileSync(wasmFile) : new Uint8Array(0),
+    wasm: readFileSync(wasmFile),
     modules: moduleOrder.map((name) => ({ name, text: text(name) })),
   };
 }
 
 function options(argv) {
-  const opts = { wasm: null, noWasm: false, out: null };
-  for (let i = 0; i < argv.length; i++) {
-    if (argv[i] === '--wasm') opts.wasm = argv[++i];
-    else if (argv[i] === '--out') opts.out = argv[++i];
-    else if (argv[i] === '--no-wasm') opts.noWasm = true;
-    else fail(`unknown argument ${argv[i]}`);
+  const opts = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    if (argv[i] !== '--wasm' && argv[i] !== '--out') fail(`unknown argument ${argv[i]}`);
+    opts[argv[i].slice(2)] = argv[i + 1];
   }
-  if (!opts.out || !opts.wasm === !opts.noWasm) {
-    fail('usage: assemble.mjs (--wasm FILE | --no-wasm) --out FILE');
-  }
+  if (!opts.wasm || !opts.out) fail('usage: assemble.mjs --wasm FILE --out FILE');
   return opts;
 }
 

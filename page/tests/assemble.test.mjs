@@ -1,0 +1,99 @@
+// The assembly of the one page file: what it inlines, and every fault that
+// must stop the build instead of shipping a broken or leaking page.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
+import { assemble, AssemblyError } from '../assemble.mjs';
+
+const html = `<!DOCTYPE html>
+<html lang="tr">
+<head>
+<link rel="stylesheet" href="style.css">
+</head>
+<body>
+<img src="logo.png" alt="QZ">
+<script type="module" src="app.js"></script>
+</body>
+</html>
+`;
+
+const wasm = Uint8Array.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+
+function sources(change = {}) {
+  return {
+    html,
+    css: 'body { background: url(data:image/png;base64,AAAA); }',
+    logo: Buffer.from('png'),
+    wasm,
+    modules: [
+      { name: 'state.js', text: "export let lang = 'tr';\nexport function setLang(code) {\n  lang = code;\n}\n" },
+      {
+        name: 'app.js',
+        text: "import {\n  lang,\n  setLang,\n} from './state.js';\n\nexport function run() {\n  setLang('en');\n  return lang + wasmBase64.length;\n}\n",
+      },
+    ],
+    ...change,
+  };
+}
+
+const withModule = (name, text) => ({ modules: [...sources().modules, { name, text }] });
+
+test('the page inlines style, logo, engine and modules into one classic script', () => {
+  const page = assemble(sources());
+  assert.match(page, /<style>\nbody \{ background: url\(data:image\/png;base64,AAAA\); \}\n<\/style>\n<\/head>/);
+  assert.match(page, /<img src="data:image\/png;base64,cG5n" alt="QZ">/);
+  const script = page.match(/<script>\n([\s\S]*)<\/script>\n<\/body>/)[1];
+  assert.match(script, /^'use strict';\nconst wasmBase64 = "AGFzbQEAAAA=";\n/);
+  assert.doesNotMatch(script, /\bimport\b|\bexport\b/);
+  assert.ok(script.indexOf('let lang') < script.indexOf('function run'), 'modules keep their order');
+  // The modules share one scope: app.js sees state.js's binding change.
+  assert.equal(vm.runInNewContext(`${script}\nrun();`), 'en12');
+});
+
+test('faults in the modules stop the assembly', () => {
+  const cases = [
+    ['a name declared twice', withModule('render.js', 'function setLang() {}'), /'setLang' is declared in both state.js and render.js/],
+    ['a destructured name twice', withModule('render.js', 'const { x: [lang] } = {};'), /'lang' is declared in both/],
+    ['a module redeclaring the engine constant', withModule('render.js', 'const wasmBase64 = 1;'), /'wasmBase64'/],
+    ['a renamed import', withModule('render.js', "import { lang as l } from './state.js';"), /render\.js:1: import renamed/],
+    ['a renamed export', withModule('render.js', 'const a = 1;\nexport { a as b };'), /render\.js:2: export renamed/],
+    ['an import of a name not exported', withModule('render.js', "import { result } from './state.js';"), /'result' is not exported by state\.js/],
+    ['an import from outside the page', withModule('render.js', "import { readFileSync } from 'node:fs';"), /not one of the page modules/],
+    ['a default export', withModule('render.js', 'export default 1;'), /only named exports/],
+    ['top-level await', withModule('render.js', 'await Promise.resolve();'), /render\.js: not valid as part of a classic script/],
+    ['a syntax error', withModule('render.js', 'function ('), /render\.js: Unexpected token/],
+  ];
+  for (const [name, change, message] of cases) {
+    assert.throws(() => assemble(sources(change)), (e) => e instanceof AssemblyError && message.test(e.message), name);
+  }
+});
+
+test('end tags, inline breakers and external references stop the assembly', () => {
+  const cases = [
+    ['</head> in the style sheet', { css: '/* </head> */' }, /<\/head> exactly once, found 2/],
+    ['</body> in a script string', withModule('render.js', "const end = '</body>';"), /<\/body> exactly once, found 2/],
+    ['</script in a script string', withModule('render.js', "const end = '</SCRIPT>';"), /<\/script/],
+    ['</style in the style sheet', { css: 'a { content: "</style>"; }' }, /<\/style/],
+    ['content after the body', { html: html.replace('</body>\n</html>', '</body>\n<p>late</p>\n</html>') }, /real end of the body/],
+    ['an image from the net', { html: html.replace('alt="QZ">', 'alt="QZ"><img src="http://example.org/a.png">') }, /external reference left in the markup: src="http:/],
+    ['a link to another file', { html: html.replace('<body>', '<body><link rel="icon" href=favicon.ico>') }, /href="favicon\.ico"/],
+    ['a style sheet import', { css: '@import "more.css";' }, /@import/],
+    ['a style sheet url', { css: "body { background: url('bg.png'); }" }, /url\(bg\.png\)/],
+    ['a missing marker', { html: html.replace('<link rel="stylesheet" href="style.css">', '') }, /exactly once, found 0/],
+    ['an engine that is not WebAssembly', { wasm: new Uint8Array(0) }, /not a WebAssembly module/],
+  ];
+  for (const [name, change, message] of cases) {
+    assert.throws(() => assemble(sources(change)), (e) => e instanceof AssemblyError && message.test(e.message), name);
+  }
+});
+
+test('the command fails with a message and a non-zero exit', () => {
+  const script = fileURLToPath(new URL('../assemble.mjs', import.meta.url));
+  const run = spawnSync(process.execPath, [script, '--wasm', '/nonexistent/engine.wasm', '--out', '/nonexistent/qz.html'], {
+    encoding: 'utf8',
+  });
+  assert.notEqual(run.status, 0);
+  assert.match(run.stderr, /^assemble: .*engine\.wasm/);
+});
