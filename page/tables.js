@@ -89,10 +89,7 @@ export function addRow(v = []) {
 }
 
 export function addStock(v = []) {
-  appendTableRow(
-    $('stockRows'),
-    [22, 3, 73].map((text, i) => tableTextField(v[i], text))
-  );
+  appendTableRow($('stockRows'), [22, 3, 73].map((text, i) => tableTextField(v[i], text)));
 }
 
 function rowFieldTexts(tr) {
