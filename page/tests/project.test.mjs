@@ -1,7 +1,14 @@
-import { test } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { init } from '../engine.js';
 import { projectText, parseProject, csvText, orderCsvRows, cutCsvRows } from '../project.js';
 import { T } from '../texts.js';
+
+// The CSV numbers go through the engine's mm.
+before(async () => {
+  await init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
+});
 
 const inputs = {
   project: ' Mutfak "A" ',

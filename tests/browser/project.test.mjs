@@ -1,0 +1,176 @@
+// The project file and the two CSV files, through the real buttons, file input and downloads.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { launch, openPage } from './chromium.mjs';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function startedPage() {
+  const page = await openPage(browser);
+  page.on('dialog', (d) => d.accept());
+  await page.waitForFunction(() => !document.getElementById('summary').classList.contains('hidden'));
+  return page;
+}
+
+async function downloadOf(page, button) {
+  const started = page.waitForEvent('download');
+  await page.click(button);
+  const download = await started;
+  const path = await download.path();
+  return { name: download.suggestedFilename(), path, bytes: readFileSync(path) };
+}
+
+async function openFile(page, file) {
+  await page.setInputFiles('#file', file);
+  await page.waitForFunction(() => document.getElementById('file').files.length === 0);
+}
+
+// Every input as the page holds it, the angle selectors of empty rows included.
+const inputs = (page) =>
+  page.evaluate(() => {
+    const values = (id) =>
+      [...document.querySelectorAll(`#${id} tr`)].map((tr) => [...tr.querySelectorAll('input, select')].map((e) => e.value));
+    const field = (id) => document.getElementById(id).value;
+    return {
+      project: field('project'),
+      stock: field('stock'),
+      kerf: field('kerf'),
+      priority: field('priority'),
+      stocks: values('stockRows'),
+      rows: values('rows'),
+    };
+  });
+
+const planShown = (page) =>
+  page.evaluate(() => result !== null && !document.getElementById('summary').classList.contains('hidden'));
+
+const csvOf = (rows) => '\uFEFF' + rows.map((row) => row.map((v) => `"${v}"`).join(';')).join('\r\n');
+
+const orders = [
+  ['T64 F 01', '5.000', '100', '100', '0', '483', '1.800', '15,2'],
+  ['T64 F 01', '6.000', '10', '10', '0', '55', '360', '4,64'],
+  ['T64 F 01', '6.500', '25', '25', '0', '145', '1.440', '16,06'],
+];
+
+const cuts = (inventory) =>
+  [
+    [1, '5.000', 100, 'D04', 'Kasa düşey', '2.580', '90°', '45°', 1, 100, '152'],
+    [1, '5.000', 100, 'D04', 'Kasa yatay', '1.250', '90°', '90°', 1, 100, '152'],
+    [1, '5.000', 100, 'D01', 'Kasa yatay', '1.000', '45°', '45°', 1, 100, '152'],
+    [2, '6.000', 10, 'D01', 'Kasa yatay', '1.000', '45°', '45°', 5, 50, '464'],
+    [2, '6.000', 10, 'D01', 'Kasa düşey', '500', '45°', '45°', 1, 10, '464'],
+    [3, '6.500', 8, 'D01', 'Kasa yatay', '1.000', '45°', '45°', 6, 48, '464'],
+    [4, '6.500', 1, 'D01', 'Kasa yatay', '1.000', '45°', '45°', 2, 2, '440'],
+    [4, '6.500', 1, 'D01', 'Kasa düşey', '500', '45°', '45°', 8, 8, '440'],
+    [5, '6.500', 15, 'D01', 'Kasa düşey', '500', '45°', '45°', 12, 180, '428'],
+    [6, '6.500', 1, 'D01', 'Kasa düşey', '500', '45°', '45°', 2, 2, '5.488'],
+  ].map(([tip, S, count, ...rest]) => [tip, 'T64 F 01', S, inventory, count, ...rest]);
+
+test('the sample plan exports both CSV files, in Turkish and in English', async () => {
+  const page = await startedPage();
+  const sourceHeading = () => page.evaluate(() => T(76));
+
+  const turkishOrders = await downloadOf(page, '#csv');
+  assert.equal(turkishOrders.name, 'QZ_Siparis.csv');
+  assert.deepEqual(turkishOrders.bytes.subarray(0, 4), Buffer.from([0xef, 0xbb, 0xbf, 0x22]));
+  const orderHead = ['Profil', 'Stok mm', 'Boy adedi', 'Depodan kullanılan', 'Yeni satın alınacak', 'Net metre', 'Testere mm', 'Artık metre'];
+  assert.equal(turkishOrders.bytes.toString('utf8'), csvOf([orderHead, ...orders]));
+
+  const turkishCuts = await downloadOf(page, '#detailcsv');
+  assert.equal(turkishCuts.name, 'QZ_Imalat.csv');
+  const cutHead = ['Tip', 'Profil', 'Stok mm', await sourceHeading(), 'Kaç boy', 'Poz', 'Parça', 'Kesim mm', 'Sol açı', 'Sağ açı', 'Adet / boy', 'Toplam adet', 'Artık mm / boy'];
+  assert.equal(turkishCuts.bytes.toString('utf8'), csvOf([cutHead, ...cuts('Depo')]));
+
+  await page.selectOption('#language', 'en');
+  const englishOrders = await downloadOf(page, '#csv');
+  const orderHeadEn = ['Profile', 'Stock mm', 'Stock quantity', 'Used from inventory', 'New purchase', 'Net metres', 'Kerf mm', 'Remnant metres'];
+  assert.equal(englishOrders.bytes.toString('utf8'), csvOf([orderHeadEn, ...orders]));
+  const englishCuts = await downloadOf(page, '#detailcsv');
+  const cutHeadEn = ['Pattern', 'Profile', 'Stock mm', await sourceHeading(), 'Stock bars', 'Position', 'Part', 'Cut mm', 'Left angle', 'Right angle', 'Qty / bar', 'Total quantity', 'Remnant mm / bar'];
+  assert.equal(englishCuts.bytes.toString('utf8'), csvOf([cutHeadEn, ...cuts('Inventory')]));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('saving and opening gives back every input, also twice from the same file', async () => {
+  const page = await startedPage();
+  await page.fill('#project', ' Mutfak "Ön" ');
+  await page.fill('#stock', '6000.5');
+  await page.fill('#kerf', '');
+  await page.selectOption('#priority', 'long');
+  await page.click('#addStock');
+  await page.click('#add');
+  await page.locator('#rows tr').last().locator('select').first().selectOption('45');
+  await page.click('#add');
+  await page.locator('#rows tr').last().locator('input').first().fill('t64 f 01');
+  const saved = await inputs(page);
+
+  const file = await downloadOf(page, '#save');
+  assert.equal(file.name, 'QZ_CUTTING_Proje.json');
+  const text = file.bytes.toString('utf8');
+  assert.ok(text.startsWith('{\n  "project": " Mutfak \\"Ön\\" ",\n  "stock": "6000.5",\n  "kerf": "",\n'));
+  assert.ok(text.endsWith('\n}') && !text.endsWith('\n}\n'));
+
+  await page.click('#sample');
+  await page.evaluate(() => (document.getElementById('error').textContent = 'kept'));
+  await openFile(page, file.path);
+  // The empty row with a changed angle was saved as empty and comes back at 90°.
+  const expected = { ...saved, rows: saved.rows.map((r, i) => (i === 4 ? ['', '', '', '', '90', '90', ''] : r)) };
+  assert.deepEqual(await inputs(page), expected);
+  assert.equal(await planShown(page), false);
+  assert.equal(await page.locator('#error').textContent(), 'kept');
+
+  await page.fill('#project', 'changed');
+  await page.click('#add');
+  await openFile(page, file.path);
+  assert.deepEqual(await inputs(page), expected);
+  await page.close();
+});
+
+test('a file that is not a project leaves the page as it was', async () => {
+  const page = await startedPage();
+  const before = await inputs(page);
+  const files = [
+    ['{"rows": [', await page.evaluate(() => {
+      try {
+        JSON.parse('{"rows": [');
+      } catch (e) {
+        return e.message;
+      }
+    })],
+    ['{"project": "x", "rows": [["A", "D1"]]}', 'Geçersiz proje dosyası'],
+    ['null', 'Geçersiz proje dosyası'],
+  ];
+  for (const [text, message] of files) {
+    await openFile(page, { name: 'bad.json', mimeType: 'application/json', buffer: Buffer.from(text) });
+    assert.equal(await page.locator('#error').textContent(), message, text);
+    assert.deepEqual(await inputs(page), before, text);
+    assert.equal(await planShown(page), true, text);
+  }
+  await page.close();
+});
+
+test('opening skips a byte-order mark and replaces bytes that are not UTF-8', async () => {
+  const page = await startedPage();
+  const doc = Buffer.from('{"project": "Proje X", "stock": "6000,5", "rows": [["A", "D1", "P", 100, 2, 45]], "stocks": [["A", 7000]]}');
+  const bytes = Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), doc]);
+  bytes[bytes.indexOf('X')] = 0xff;
+  await openFile(page, { name: 'bom.json', mimeType: 'application/json', buffer: bytes });
+  assert.deepEqual(await inputs(page), {
+    project: 'Proje \uFFFD',
+    stock: '',
+    kerf: '',
+    priority: 'best',
+    stocks: [['A', '7000', '0']],
+    rows: [['A', 'D1', 'P', '100', '45', '45', '2']],
+  });
+  assert.equal(await page.locator('#error').textContent(), '');
+  await page.close();
+});
