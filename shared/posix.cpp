@@ -1,0 +1,89 @@
+// The POSIX side, for development and tests on Linux: the same behaviour
+// with the desktop's own facilities in place of Windows'.
+#include "platform.h"
+#include "win.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+
+extern char** environ;
+
+namespace win {
+
+const char separator = '/';
+
+void msg(const std::string& text) {
+  std::fprintf(stderr, "QZ CUTTING OPTIMIZATION\n%s\n", text.c_str());
+}
+
+std::string random(unsigned char* out, std::size_t n) {
+  while (n > 0) {
+    ssize_t got = getrandom(out, n, 0);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      return std::strerror(errno);
+    }
+    out += got;
+    n -= static_cast<std::size_t>(got);
+  }
+  return "";
+}
+
+namespace platform {
+namespace {
+
+// The child gets the null device on its standard handles and none of the
+// host's other descriptors, so it never holds the listener open.
+std::string spawn(const std::string& program, const std::vector<std::string>& args, bool search) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int e = search ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                 : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return e ? program + ": " + std::strerror(e) : "";
+}
+
+} // namespace
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string start(const std::string& program, const std::vector<std::string>& args) {
+  return spawn(program, args, false);
+}
+
+// Without a desktop to open it, the address goes to the terminal so the user
+// can open it by hand.
+std::string opener(const std::string& url) {
+  if (!spawn("xdg-open", {url}, true).empty()) {
+    std::printf("%s\n", url.c_str());
+    std::fflush(stdout);
+  }
+  return "";
+}
+
+} // namespace platform
+} // namespace win

@@ -1,0 +1,95 @@
+// Starts a built host the way a user's desktop would, with a stand-in
+// browser that records how it was started, and speaks raw HTTP to it.
+import { spawn } from 'node:child_process';
+import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export function build() {
+  const dir = process.env.QZ_BUILD;
+  if (!dir) throw new Error('QZ_BUILD is not set: run the tests through ctest');
+  return dir;
+}
+
+export const nativeHost = () => join(build(), 'host', 'qz-host');
+
+// Waits until file exists and returns its text.
+export async function waitFile(file, what = file) {
+  for (let i = 0; i < 600; i++) {
+    try {
+      return await readFile(file, 'utf8');
+    } catch {
+      await sleep(100);
+    }
+  }
+  throw new Error(`${what} never appeared`);
+}
+
+// The start address handed to the browser, split into its parts.
+export function address(url) {
+  const u = new URL(url);
+  return { url, port: Number(u.port), address: u.host, prefix: u.pathname };
+}
+
+// Runs the native host with a temporary LOCALAPPDATA that holds the stand-in
+// msedge.exe; resolves once the stand-in has been started.
+export async function startHost({ env = {}, command = [] } = {}) {
+  const root = await mkdtemp(join(tmpdir(), 'qz-host-'));
+  const dir = join(root, 'Microsoft', 'Edge', 'Application');
+  await mkdir(dir, { recursive: true });
+  const args = join(root, 'args');
+  await writeFile(
+    join(dir, 'msedge.exe'),
+    `#!/bin/sh\nprintf '%s\\n' "$@" > "${args}.part" && mv "${args}.part" "${args}"\n`,
+    { mode: 0o755 },
+  );
+  const [program, ...rest] = [...command, nativeHost()];
+  const child = spawn(program, rest, {
+    env: { ...process.env, LOCALAPPDATA: root, ProgramFiles: '', 'ProgramFiles(x86)': '', ...env },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const lines = (await waitFile(args, 'the browser start')).split('\n').filter(Boolean);
+  const host = address(lines[0].replace(/^--app=/, ''));
+  return {
+    ...host,
+    args: lines,
+    child,
+    exited,
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+      await exited;
+      await rm(root, { recursive: true, force: true });
+    },
+  };
+}
+
+// One request on a connection of its own; the answer is read to the close.
+export function request(port, { method = 'GET', target, host, headers = {}, body = '' }) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1');
+    const chunks = [];
+    let head = `${method} ${target} HTTP/1.1\r\n`;
+    if (host !== undefined) head += `Host: ${host}\r\n`;
+    for (const [name, value] of Object.entries(headers)) head += `${name}: ${value}\r\n`;
+    if (body) head += `Content-Length: ${Buffer.byteLength(body)}\r\n`;
+    socket.end(head + 'Connection: close\r\n\r\n' + body);
+    socket.on('data', (d) => chunks.push(d));
+    socket.on('error', reject);
+    socket.on('close', () => resolve(parse(Buffer.concat(chunks))));
+  });
+}
+
+export function parse(raw) {
+  const end = raw.indexOf('\r\n\r\n');
+  if (end < 0) return { status: 0, headers: {}, body: raw, raw };
+  const [statusLine, ...lines] = raw.subarray(0, end).toString('latin1').split('\r\n');
+  const headers = {};
+  for (const line of lines) {
+    const i = line.indexOf(':');
+    headers[line.slice(0, i).toLowerCase()] = line.slice(i + 1).trim();
+  }
+  return { status: Number(statusLine.split(' ')[1]), headers, body: raw.subarray(end + 4), raw };
+}
