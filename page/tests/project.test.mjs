@@ -28,7 +28,8 @@ test('a saved project opens with every input, empty rows included', () => {
   assert.ok(text.startsWith('{\n  "project": " Mutfak \\"A\\" ",\n  "stock": "6000.5",\n'));
   assert.ok(text.includes('\n  "stocks": [\n    [\n      "T64 F 01",\n'));
   assert.ok(text.endsWith('\n  ]\n}'));
-  assert.deepEqual(Object.keys(JSON.parse(text)), ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows']);
+  const keys = ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows'];
+  assert.deepEqual(Object.keys(JSON.parse(text)), keys);
   const opened = parseProject(text);
   const rows = inputs.rows.map((row, i) => (i === 1 ? ['', '', '', '', '', '90', '90'] : row));
   assert.deepEqual(opened, { ...inputs, rows });
@@ -53,7 +54,9 @@ test('opening takes what the fields can hold and fills in the rest', () => {
   ];
   for (const [doc, expected] of cases) {
     const opened = open(doc);
-    for (const [key, value] of Object.entries(expected)) assert.deepEqual(opened[key], value, JSON.stringify(doc));
+    for (const [key, value] of Object.entries(expected)) {
+      assert.deepEqual(opened[key], value, JSON.stringify(doc));
+    }
   }
 });
 
@@ -96,12 +99,15 @@ test('CSV rows of a plan: Turkish numbers, plain counts, one row per part entry'
   ];
   const plan = {
     patterns: [{ code: 'A', S: 6000000, source: 'purchase', count: 1234, rem: 152000, parts }],
-    orders: [{ code: 'A', S: 6000000, bars: 1234, inventory: 0, purchase: 1234, net: 15200000, cut: 1800000, rem: 4640 }],
+    orders: [
+      { code: 'A', S: 6000000, bars: 1234, inventory: 0, purchase: 1234, net: 15200000, cut: 1800000, rem: 4640 },
+    ],
   };
   assert.deepEqual(orderCsvRows(plan)[1], ['A', '6.000', 1234, 0, 1234, '15,2', '1.800', '0,005']);
   const cuts = cutCsvRows(plan);
   assert.equal(cuts.length, 4);
-  assert.deepEqual(cuts[2], [1, 'A', '6.000', T(78), 1234, 'D2', 'a;b', '1.250,5', '45°', '45°', 2, 2468, '152']);
+  const second = [1, 'A', '6.000', T(78), 1234, 'D2', 'a;b', '1.250,5', '45°', '45°', 2, 2468, '152'];
+  assert.deepEqual(cuts[2], second);
   assert.ok(csvText(cuts).includes('"Kasa ""üst"""'));
   assert.deepEqual(
     cuts.slice(1).map((row) => row.slice(0, 5).concat(row[12])),

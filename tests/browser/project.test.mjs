@@ -36,7 +36,9 @@ async function openFile(page, file) {
 const inputs = (page) =>
   page.evaluate(() => {
     const values = (id) =>
-      [...document.querySelectorAll(`#${id} tr`)].map((tr) => [...tr.querySelectorAll('input, select')].map((e) => e.value));
+      [...document.querySelectorAll(`#${id} tr`)].map((tr) =>
+        [...tr.querySelectorAll('input, select')].map((e) => e.value),
+      );
     const field = (id) => document.getElementById(id).value;
     return {
       project: field('project'),
@@ -80,20 +82,24 @@ test('the sample plan exports both CSV files, in Turkish and in English', async 
   const turkishOrders = await downloadOf(page, '#csv');
   assert.equal(turkishOrders.name, 'QZ_Siparis.csv');
   assert.deepEqual(turkishOrders.bytes.subarray(0, 4), Buffer.from([0xef, 0xbb, 0xbf, 0x22]));
-  const orderHead = ['Profil', 'Stok mm', 'Boy adedi', 'Depodan kullanılan', 'Yeni satın alınacak', 'Net metre', 'Testere mm', 'Artık metre'];
+  const orderHead = 'Profil|Stok mm|Boy adedi|Depodan kullanılan|Yeni satın alınacak|Net metre|Testere mm|Artık metre'.split('|');
   assert.equal(turkishOrders.bytes.toString('utf8'), csvOf([orderHead, ...orders]));
 
   const turkishCuts = await downloadOf(page, '#detailcsv');
   assert.equal(turkishCuts.name, 'QZ_Imalat.csv');
-  const cutHead = ['Tip', 'Profil', 'Stok mm', await sourceHeading(), 'Kaç boy', 'Poz', 'Parça', 'Kesim mm', 'Sol açı', 'Sağ açı', 'Adet / boy', 'Toplam adet', 'Artık mm / boy'];
+  const cutHead = 'Tip|Profil|Stok mm|?|Kaç boy|Poz|Parça|Kesim mm|Sol açı|Sağ açı|Adet / boy|Toplam adet|Artık mm / boy'
+    .split('|')
+    .with(3, await sourceHeading());
   assert.equal(turkishCuts.bytes.toString('utf8'), csvOf([cutHead, ...cuts('Depo')]));
 
   await page.selectOption('#language', 'en');
   const englishOrders = await downloadOf(page, '#csv');
-  const orderHeadEn = ['Profile', 'Stock mm', 'Stock quantity', 'Used from inventory', 'New purchase', 'Net metres', 'Kerf mm', 'Remnant metres'];
+  const orderHeadEn = 'Profile|Stock mm|Stock quantity|Used from inventory|New purchase|Net metres|Kerf mm|Remnant metres'.split('|');
   assert.equal(englishOrders.bytes.toString('utf8'), csvOf([orderHeadEn, ...orders]));
   const englishCuts = await downloadOf(page, '#detailcsv');
-  const cutHeadEn = ['Pattern', 'Profile', 'Stock mm', await sourceHeading(), 'Stock bars', 'Position', 'Part', 'Cut mm', 'Left angle', 'Right angle', 'Qty / bar', 'Total quantity', 'Remnant mm / bar'];
+  const cutHeadEn = 'Pattern|Profile|Stock mm|?|Stock bars|Position|Part|Cut mm|Left angle|Right angle|Qty / bar|Total quantity|Remnant mm / bar'
+    .split('|')
+    .with(3, await sourceHeading());
   assert.equal(englishCuts.bytes.toString('utf8'), csvOf([cutHeadEn, ...cuts('Inventory')]));
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -115,7 +121,8 @@ test('saving and opening gives back every input, also twice from the same file',
   const file = await downloadOf(page, '#save');
   assert.equal(file.name, 'QZ_CUTTING_Proje.json');
   const text = file.bytes.toString('utf8');
-  assert.ok(text.startsWith('{\n  "project": " Mutfak \\"Ön\\" ",\n  "stock": "6000.5",\n  "kerf": "",\n'));
+  const head = '{\n  "project": " Mutfak \\"Ön\\" ",\n  "stock": "6000.5",\n  "kerf": "",\n';
+  assert.ok(text.startsWith(head));
   assert.ok(text.endsWith('\n}') && !text.endsWith('\n}\n'));
 
   await page.click('#sample');
@@ -159,7 +166,9 @@ test('a file that is not a project leaves the page as it was', async () => {
 
 test('opening skips a byte-order mark and replaces bytes that are not UTF-8', async () => {
   const page = await startedPage();
-  const doc = Buffer.from('{"project": "Proje X", "stock": "6000,5", "rows": [["A", "D1", "P", 100, 2, 45]], "stocks": [["A", 7000]]}');
+  const doc = Buffer.from(
+    '{"project": "Proje X", "stock": "6000,5", "rows": [["A", "D1", "P", 100, 2, 45]], "stocks": [["A", 7000]]}',
+  );
   const bytes = Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), doc]);
   bytes[bytes.indexOf('X')] = 0xff;
   await openFile(page, { name: 'bom.json', mimeType: 'application/json', buffer: bytes });
