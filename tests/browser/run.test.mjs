@@ -158,7 +158,7 @@ test('input faults give their message in the order of the checks and hide the pl
   }
 
   // What was typed stays as typed after a failure.
-  assert.equal(await stockField(page, 3, 0).inputValue(), 'x1');
+  assert.equal(await cutField(page, 4, 0).inputValue(), 'a');
 
   await restart(page);
   await page.fill('#kerf', '');
