@@ -18,6 +18,7 @@ export function parseProject(text) {
   const doc = JSON.parse(text);
   if (!isProjectShape(doc)) throw new Error(T(53));
   const stocks = Array.isArray(doc.stocks) ? doc.stocks : [];
+  // A stock entry that is no list cannot become a row: refuse the file rather than drop it.
   if (!stocks.every(Array.isArray)) throw new Error(T(53));
   return {
     project: projectValue(doc.project),
