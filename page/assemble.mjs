@@ -10,7 +10,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 // The order of page/README.md: each module after the ones it reads at load.
-export const moduleOrder = [
+const moduleOrder = [
   'state.js',
   'texts.js',
   'engine.js',
@@ -68,7 +68,7 @@ function lineOf(text, offset) {
 
 // One module's top-level names, its imports and exports, and its text with
 // the import statements and export keywords cut out.
-export function readModule(name, text) {
+function readModule(name, text) {
   let ast;
   try {
     ast = parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
@@ -144,7 +144,7 @@ function checkNames(modules) {
   }
 }
 
-export function pageScript(modules, wasmBase64) {
+function pageScript(modules, wasmBase64) {
   const read = modules.map((m) => readModule(m.name, m.text));
   checkNames(read);
   const parts = read.map((m) => `// ${m.name}\n${m.body.trim()}\n`);
