@@ -56,7 +56,7 @@ struct Part {
 struct Pattern {
   std::string code;
   units S = 0;
-  std::string source;  // "inventory" or "purchase"
+  std::string source; // "inventory" or "purchase"
   std::int64_t count = 0;
   units rem = 0;
   std::vector<Part> parts;
@@ -78,29 +78,36 @@ struct Plan {
 };
 
 // Number rules.
-double num(std::string_view text);    // NaN when unreadable, 0 for empty
-double round(double v);               // nearest, halves toward +infinity
-double scale(std::string_view text);  // round(num(text) * unit)
-double mm(double u);                  // round(u) / unit
-bool safe(double v);                  // whole and |v| <= 2^53 - 1
+double num(std::string_view text);   // NaN when unreadable, 0 for empty
+double round(double v);              // nearest, halves toward +infinity
+double scale(std::string_view text); // round(num(text) * unit)
+double mm(double u);                 // round(u) / unit
+bool safe(double v);                 // whole and |v| <= 2^53 - 1
 
 struct Settings {
   units S = 0, K = 0;
 };
 // The settings rule over the default stock length and kerf field texts and
 // the number of non-empty cut rows; fails with text 51.
-Result<Settings> settings(std::string_view stock, std::string_view kerf,
-                          std::size_t cutRows);
+Result<Settings> settings(std::string_view stock, std::string_view kerf, std::size_t cutRows);
 
 // The stock rule; fails with text 72 and the upper-case code.
-Result<StockMap> getStockMap(units K, const std::vector<StockRow> &rows);
+Result<StockMap> getStockMap(units K, const std::vector<StockRow>& rows);
 
-Result<Plan> optimizeTrial(const std::vector<CutRow> &data, units defaultS,
-                           units K, const StockMap &stockMap,
-                           std::string_view priority);
+Result<Plan> optimizeTrial(const std::vector<CutRow>& data, units defaultS, units K,
+                           const StockMap& stockMap, std::string_view priority);
 
-Result<Plan> optimize(const std::vector<CutRow> &data, units defaultS, units K,
-                      const StockMap &stockMap,
-                      std::string_view priority = "best");
+// How good a packing is: the total remnant, then the bought length, then
+// the bars; less is better in each.
+struct Score {
+  units rem = 0, bought = 0;
+  std::int64_t bars = 0;
+};
+Score score(const Plan& plan);
+// Negative when a scores better than b, zero when they score alike.
+int compare(const Plan& a, const Plan& b);
+
+Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
+                      const StockMap& stockMap, std::string_view priority = "best");
 
 } // namespace qz

@@ -1,0 +1,91 @@
+#include "fields.hpp"
+
+#include "decimal.hpp"
+
+namespace qz::cli {
+
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t digits(std::string_view t, std::size_t i) {
+  while (i < t.size() && digit(t[i]))
+    ++i;
+  return i;
+}
+
+// "-"? digits ("." digits)? or "-"? "." digits, then (e|E) (+|-)? digits optionally.
+bool validFloat(std::string_view t) {
+  std::size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+  std::size_t whole = digits(t, i);
+  bool any = whole > i;
+  i = whole;
+  if (i < t.size() && t[i] == '.') {
+    std::size_t fraction = digits(t, i + 1);
+    if (fraction == i + 1)
+      return false;
+    any = true;
+    i = fraction;
+  }
+  if (!any)
+    return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+      ++i;
+    std::size_t exponent = digits(t, i);
+    if (exponent == i)
+      return false;
+    i = exponent;
+  }
+  return i == t.size();
+}
+
+} // namespace
+
+std::string textOf(const nlohmann::json& v) {
+  switch (v.type()) {
+  case nlohmann::json::value_t::string:
+    return v.get<std::string>();
+  case nlohmann::json::value_t::number_integer:
+  case nlohmann::json::value_t::number_unsigned:
+  case nlohmann::json::value_t::number_float:
+    return decimal(v.get<double>());
+  case nlohmann::json::value_t::boolean:
+    return v.get<bool>() ? "true" : "false";
+  case nlohmann::json::value_t::array: {
+    std::string joined;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i > 0)
+        joined += ',';
+      if (!v[i].is_null())
+        joined += textOf(v[i]);
+    }
+    return joined;
+  }
+  case nlohmann::json::value_t::object:
+    return "[object Object]";
+  default:
+    return "null";
+  }
+}
+
+std::string textField(const nlohmann::json& v) {
+  if (v.is_null())
+    return "";
+  std::string text = textOf(v);
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+  return text;
+}
+
+std::string numberField(const nlohmann::json& v) {
+  std::string text = v.is_null() ? "" : textOf(v);
+  return validFloat(text) ? text : "";
+}
+
+std::string angleField(const nlohmann::json& v) {
+  std::string text = textOf(v);
+  return text == "45" || text == "90" ? text : "90";
+}
+
+} // namespace qz::cli

@@ -1,0 +1,24 @@
+// How the page's fields hold the values of a project file.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace qz::cli {
+
+// The text the browser makes of a JSON value (String(v)): strings as they
+// are, numbers in decimal form, arrays joined with commas.
+std::string textOf(const nlohmann::json& v);
+
+// What a one-line text field holds after v was put in: empty for null, line breaks removed.
+std::string textField(const nlohmann::json& v);
+
+// What a number field holds after v was put in: a valid floating-point
+// number with a point, or empty.
+std::string numberField(const nlohmann::json& v);
+
+// The text of an angle selector set to v: "45" or "90", 90 for anything else.
+std::string angleField(const nlohmann::json& v);
+
+} // namespace qz::cli

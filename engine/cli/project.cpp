@@ -1,0 +1,141 @@
+#include "project.hpp"
+
+#include "blanks.hpp"
+#include "fields.hpp"
+
+namespace qz::cli {
+
+namespace {
+
+void append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Entry i of an array, or null where it has none.
+const nlohmann::json& at(const nlohmann::json& list, std::size_t i) {
+  static const nlohmann::json none;
+  return i < list.size() ? list[i] : none;
+}
+
+const nlohmann::json& member(const nlohmann::json& doc, const char* name) {
+  static const nlohmann::json none;
+  auto it = doc.find(name);
+  return it == doc.end() ? none : *it;
+}
+
+// addRow, then rows(): five trimmed texts and the two selector values,
+// empty angles where the five texts are empty.
+CutRow cutRow(const nlohmann::json& entry) {
+  CutRow row;
+  bool empty = true;
+  for (std::size_t i = 0; i < 5; ++i) {
+    row.emplace_back(trim(textField(at(entry, i))));
+    empty = empty && row.back().empty();
+  }
+  const nlohmann::json& left = at(entry, 5);
+  const nlohmann::json& right = at(entry, 6).is_null() ? left : at(entry, 6);
+  row.push_back(empty ? "" : left.is_null() ? "90" : angleField(left));
+  row.push_back(empty ? "" : right.is_null() ? "90" : angleField(right));
+  return row;
+}
+
+// addStock, then stockRows(); two values get a quantity of 0.
+StockRow stockRow(const nlohmann::json& entry) {
+  StockRow row;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const nlohmann::json& v = i == 2 && entry.size() == 2 ? nlohmann::json(0) : at(entry, i);
+    row[i] = std::string(trim(textField(v)));
+  }
+  return row;
+}
+
+// The selector takes one of its options; an empty or missing value means "best".
+std::string priorityOf(const nlohmann::json& v) {
+  if (v.is_null() || (v.is_string() && v.get<std::string>().empty()))
+    return "best";
+  std::string text = textOf(v);
+  return text == "best" || text == "short" || text == "long" ? text : "";
+}
+
+} // namespace
+
+std::string decode(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    bytes.remove_prefix(3);
+  std::string out;
+  out.reserve(bytes.size());
+  char32_t c = 0;
+  int needed = 0;
+  unsigned char lowest = 0x80, highest = 0xBF;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (needed == 0) {
+      if (b < 0x80) {
+        out += static_cast<char>(b);
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1, c = b & 0x1F;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        lowest = b == 0xE0 ? 0xA0 : 0x80, highest = b == 0xED ? 0x9F : 0xBF;
+        needed = 2, c = b & 0x0F;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        lowest = b == 0xF0 ? 0x90 : 0x80, highest = b == 0xF4 ? 0x8F : 0xBF;
+        needed = 3, c = b & 0x07;
+      } else {
+        append(out, 0xFFFD);
+      }
+      continue;
+    }
+    if (b < lowest || b > highest) {
+      needed = 0, lowest = 0x80, highest = 0xBF;
+      append(out, 0xFFFD);
+      --i; // the byte starts afresh
+      continue;
+    }
+    lowest = 0x80, highest = 0xBF;
+    c = (c << 6) | (b & 0x3F);
+    if (--needed == 0)
+      append(out, c);
+  }
+  if (needed > 0)
+    append(out, 0xFFFD);
+  return out;
+}
+
+bool wellFormed(const nlohmann::json& doc) {
+  if (!doc.is_object() || !member(doc, "rows").is_array())
+    return false;
+  for (const nlohmann::json& entry : doc["rows"])
+    if (!entry.is_array() || entry.size() < 5 || entry.size() > 7)
+      return false;
+  return true;
+}
+
+Inputs open(const nlohmann::json& doc) {
+  Inputs in;
+  in.stock = numberField(member(doc, "stock"));
+  in.kerf = numberField(member(doc, "kerf"));
+  for (const nlohmann::json& entry : doc["rows"])
+    in.rows.push_back(cutRow(entry));
+  if (const nlohmann::json& stocks = member(doc, "stocks"); stocks.is_array())
+    for (const nlohmann::json& entry : stocks)
+      if (entry.is_array())
+        in.stockRows.push_back(stockRow(entry));
+  in.priority = priorityOf(member(doc, "priority"));
+  return in;
+}
+
+} // namespace qz::cli

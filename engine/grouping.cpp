@@ -1,0 +1,79 @@
+// Bars of one origin and layout become one pattern record; bars of one
+// stock length are summed in one order record.
+#include "clamped.hpp"
+#include "packing.hpp"
+
+#include <unordered_map>
+
+namespace qz {
+
+namespace {
+
+Pattern newPattern(const CodeItems& code, const Origin& origin, const std::vector<Layout>& path,
+                   units rem, units K) {
+  Pattern p{code.code, origin.S, origin.bought ? "purchase" : "inventory", 0, rem, {}, 0, 0};
+  std::int64_t pieces = 0;
+  for (const Layout& step : path) {
+    const Item& item = code.items[static_cast<std::size_t>(step.item)];
+    p.parts.push_back({item.poz, item.part, item.L, item.angle, item.right, step.count});
+    p.net += item.L * step.count;
+    pieces += step.count;
+  }
+  p.kerf = K * pieces;
+  return p;
+}
+
+} // namespace
+
+std::optional<Failure> group(const CodeItems& code, const Workspace& work,
+                             const std::vector<Origin>& origins, units K, Plan& plan) {
+  std::vector<Pattern> patterns;
+  std::vector<std::vector<Layout>> paths;
+  std::vector<Order> orders;
+  std::unordered_map<std::uint64_t, std::size_t> patternOf;
+  std::vector<int> orderOf(origins.size(), -1);
+  for (const Bar& bar : work.bars) {
+    const Origin& origin = origins[static_cast<std::size_t>(bar.origin)];
+    std::uint64_t key =
+        static_cast<std::uint64_t>(bar.origin) << 32 | static_cast<std::uint32_t>(bar.layout);
+    auto [at, fresh] = patternOf.try_emplace(key, patterns.size());
+    if (fresh) {
+      paths.push_back(work.layouts.path(bar.layout));
+      patterns.push_back(newPattern(code, origin, paths.back(), bar.rem, K));
+    }
+    Pattern& p = patterns[at->second];
+    ++p.count;
+    if (bar.rem < 0 || p.net + p.kerf + p.rem != origin.S)
+      return Failure{49, {}};
+
+    int& o = orderOf[static_cast<std::size_t>(bar.origin)];
+    if (o < 0) {
+      for (std::size_t k = 0; k < orders.size() && o < 0; ++k)
+        if (orders[k].S == origin.S)
+          o = static_cast<int>(k);
+      if (o < 0) {
+        o = static_cast<int>(orders.size());
+        orders.push_back({code.code, origin.S, 0, 0, 0, 0, 0, 0});
+      }
+    }
+    Order& order = orders[static_cast<std::size_t>(o)];
+    ++order.bars;
+    ++(origin.bought ? order.purchase : order.inventory);
+    order.net = plus(order.net, p.net);
+    order.cut = plus(order.cut, p.kerf);
+    order.rem = plus(order.rem, bar.rem);
+  }
+  std::vector<std::int64_t> placed(code.items.size(), 0);
+  for (std::size_t k = 0; k < patterns.size(); ++k)
+    for (const Layout& step : paths[k])
+      placed[static_cast<std::size_t>(step.item)] += step.count * patterns[k].count;
+  for (std::size_t i = 0; i < code.items.size(); ++i)
+    if (placed[i] != code.items[i].n)
+      return Failure{50, {}};
+  plan.patterns.insert(plan.patterns.end(), std::make_move_iterator(patterns.begin()),
+                       std::make_move_iterator(patterns.end()));
+  plan.orders.insert(plan.orders.end(), orders.begin(), orders.end());
+  return std::nullopt;
+}
+
+} // namespace qz

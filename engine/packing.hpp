@@ -1,0 +1,50 @@
+// Packing the cut items of one profile code into bars under one stock
+// strategy, and grouping the bars into pattern and order records.
+#pragma once
+
+#include "bars.hpp"
+#include "openbars.hpp"
+#include "reading.hpp"
+
+#include <optional>
+
+namespace qz {
+
+enum class Strategy { shortest, longest, fit };
+
+// "long" and "fit" name their strategies; anything else packs as "short".
+Strategy strategyOf(std::string_view priority);
+
+// The memory that the packings of one call share, so that it is taken once.
+struct Workspace {
+  std::vector<Bar> bars; // in opening order
+  OpenBars open;
+  Layouts layouts;
+};
+
+// Where bars come from: each stock length, and bought bars.
+struct Origin {
+  units S = 0;
+  bool bought = false;
+};
+
+struct Packer {
+  Strategy strategy;
+  units defaultS, K;
+  const StockMap& stockMap;
+  Workspace& work;
+  std::int64_t opened = 0; // bars opened in this call, over all codes
+
+  // Packs one code and appends its records to the plan.
+  std::optional<Failure> pack(const CodeItems& code, Plan& plan);
+};
+
+// Rows already read, packed code by code under one strategy.
+Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,
+                     const StockMap& stockMap, Workspace& work);
+
+// The pattern and order records of a code's bars, appended to the plan.
+std::optional<Failure> group(const CodeItems& code, const Workspace& work,
+                             const std::vector<Origin>& origins, units K, Plan& plan);
+
+} // namespace qz

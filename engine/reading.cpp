@@ -1,0 +1,100 @@
+#include "reading.hpp"
+
+#include "casing.hpp"
+#include "text.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace qz {
+
+namespace {
+
+std::string_view field(const CutRow& row, std::size_t i) {
+  return i < row.size() ? std::string_view(row[i]) : std::string_view();
+}
+
+// The default stock length, or a longer stock length of the code with bars on hand.
+units longestUsable(const StockMap& stockMap, const std::string& code, units defaultS) {
+  units longest = defaultS;
+  for (const auto& [key, entries] : stockMap)
+    if (key == code)
+      for (const StockEntry& e : entries)
+        if (e.n > 0)
+          longest = std::max(longest, e.S);
+  return longest;
+}
+
+struct CodeState {
+  units longest = 0;
+  std::unordered_map<std::string, std::size_t> items; // merge key -> item index
+};
+
+void appendField(std::string& key, std::string_view text) {
+  auto size = static_cast<std::uint32_t>(text.size());
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key.append(text);
+}
+
+std::string refusal(const std::string& code, const std::string& poz, const CutRow& row) {
+  std::string detail = code;
+  for (std::string_view part : {std::string_view(poz), field(row, 2), field(row, 3), field(row, 4)})
+    detail.append(" / ").append(part);
+  return detail;
+}
+
+bool angleText(std::string_view a) { return a == "45" || a == "90"; }
+
+bool before(const Item& a, const Item& b) {
+  if (a.L != b.L)
+    return a.L > b.L;
+  if (int c = text::collate(a.poz, b.poz); c != 0)
+    return c < 0;
+  return text::collate(a.part, b.part) < 0;
+}
+
+} // namespace
+
+Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS, units K,
+                         const StockMap& stockMap) {
+  Reading reading;
+  std::unordered_map<std::string, std::size_t> codeIndex;
+  std::vector<CodeState> states;
+  std::string key;
+  for (const CutRow* row : rows) {
+    std::string code = upperTrimmed(field(*row, 0));
+    std::string poz = upperTrimmed(field(*row, 1));
+    std::string_view left = row->size() > 5 ? field(*row, 5) : "90";
+    std::string_view right = row->size() > 6 ? field(*row, 6) : left;
+    double L = scale(field(*row, 3)), N = num(field(*row, 4));
+
+    auto [at, fresh] = codeIndex.try_emplace(code, reading.codes.size());
+    if (fresh) {
+      reading.codes.push_back({code, {}});
+      states.push_back({longestUsable(stockMap, code, defaultS), {}});
+    }
+    CodeState& state = states[at->second];
+    if (!angleText(left) || !angleText(right) || code.empty() || poz.empty() || !safe(L) ||
+        L <= 0 || !safe(N) || N <= 0 || static_cast<units>(L) + K > state.longest)
+      return Result<Reading>::fail(46, refusal(code, poz, *row));
+    reading.pieces += static_cast<std::int64_t>(N);
+    if (reading.pieces > pieceLimit)
+      return Result<Reading>::fail(47);
+
+    key.clear();
+    for (std::string_view part : {std::string_view(poz), field(*row, 2), left, right})
+      appendField(key, part);
+    key.append(std::to_string(static_cast<units>(L)));
+    std::vector<Item>& items = reading.codes[at->second].items;
+    auto [item, created] = state.items.try_emplace(key, items.size());
+    if (created)
+      items.push_back({poz, std::string(field(*row, 2)), static_cast<units>(L), std::string(left),
+                       std::string(right), 0});
+    items[item->second].n += static_cast<std::int64_t>(N);
+  }
+  for (CodeItems& code : reading.codes)
+    std::stable_sort(code.items.begin(), code.items.end(), before);
+  return {std::move(reading), {}};
+}
+
+} // namespace qz

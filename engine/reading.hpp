@@ -1,0 +1,32 @@
+// Reading cut rows: the cut-row rule, the piece limit, and merging equal
+// lines into the cut items of each profile code.
+#pragma once
+
+#include "engine.hpp"
+
+namespace qz {
+
+inline constexpr std::int64_t pieceLimit = 5'000'000;
+
+struct Item {
+  std::string poz, part;
+  units L = 0;
+  std::string angle, right;
+  std::int64_t n = 0;
+};
+
+// The items of one code, longest first; an item's place is its index.
+struct CodeItems {
+  std::string code;
+  std::vector<Item> items;
+};
+
+struct Reading {
+  std::vector<CodeItems> codes; // in the order of their first row
+  std::int64_t pieces = 0;
+};
+
+Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS, units K,
+                         const StockMap& stockMap);
+
+} // namespace qz

@@ -1,0 +1,13 @@
+// The settings rule: default stock length, kerf and at least one cut row.
+#include "engine.hpp"
+
+namespace qz {
+
+Result<Settings> settings(std::string_view stock, std::string_view kerf, std::size_t cutRows) {
+  double S = scale(stock), K = scale(kerf);
+  if (!safe(S) || S <= 0 || !safe(K) || K < 0 || K >= S || cutRows == 0)
+    return Result<Settings>::fail(51);
+  return {Settings{static_cast<units>(S), static_cast<units>(K)}, {}};
+}
+
+} // namespace qz

@@ -1,0 +1,148 @@
+// Plans of generated inputs keep their sums, and match a plain piece-by-piece
+// packing that scans every open bar.
+#include "support.hpp"
+
+#include <map>
+#include <random>
+
+namespace qz {
+namespace {
+
+struct Input {
+  std::vector<CutRow> rows;
+  StockMap stock;
+  units defaultS = 0, K = 0;
+};
+
+// One code, items of distinct lengths so that the order of items is by length alone.
+Input generate(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Input in;
+  in.defaultS = pick(2000, 6000) * 1000;
+  in.K = pick(0, 1) ? pick(0, 8) * 1000 : 0;
+  std::vector<StockEntry> entries;
+  for (int i = pick(0, 4); i > 0; --i)
+    entries.push_back({pick(1000, 7000) * 1000, pick(0, 6)});
+  if (!entries.empty())
+    in.stock.push_back({"A", entries});
+  std::vector<int> lengths;
+  for (int i = pick(1, 8); i > 0; --i) {
+    int L = pick(100, 1900) + static_cast<int>(lengths.size()) * 2000; // distinct
+    lengths.push_back(L % (in.defaultS / 1000 - 10) + 1);
+  }
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  for (std::size_t i = 0; i < lengths.size(); ++i)
+    in.rows.push_back({"A", "P" + std::to_string(i), "X", std::to_string(lengths[i]),
+                       std::to_string(pick(1, 40))});
+  return in;
+}
+
+struct RefBar {
+  units S, rem;
+  bool bought;
+  std::map<int, std::int64_t> parts;
+  long stamp; // when it was last put back
+};
+
+// The plain packing: every piece scans every open bar.
+std::vector<RefBar> referencePack(const Input& in, const std::string& priority) {
+  std::vector<std::pair<units, std::int64_t>> items;
+  for (const CutRow& r : in.rows)
+    items.push_back({static_cast<units>(scale(r[3])), static_cast<std::int64_t>(num(r[4]))});
+  std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  std::vector<StockEntry> stock = in.stock.empty() ? std::vector<StockEntry>{} : in.stock[0].second;
+  std::stable_sort(stock.begin(), stock.end(),
+                   [&](auto& a, auto& b) { return priority == "long" ? a.S > b.S : a.S < b.S; });
+  std::vector<RefBar> bars;
+  long clock = 0;
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    units cost = items[static_cast<std::size_t>(i)].first + in.K;
+    for (std::int64_t k = 0; k < items[static_cast<std::size_t>(i)].second; ++k) {
+      RefBar* best = nullptr;
+      for (RefBar& b : bars)
+        if (b.rem >= cost &&
+            (!best || b.rem < best->rem || (b.rem == best->rem && b.stamp > best->stamp)))
+          best = &b;
+      if (!best) {
+        StockEntry* chosen = nullptr;
+        for (StockEntry& e : stock)
+          if (e.n > 0 && e.S >= cost &&
+              (!chosen ||
+               (priority == "fit" && (e.S % cost < chosen->S % cost ||
+                                      (e.S % cost == chosen->S % cost && e.S < chosen->S)))))
+            chosen = &e;
+        if (chosen)
+          --chosen->n;
+        bars.push_back(
+            {chosen ? chosen->S : in.defaultS, chosen ? chosen->S : in.defaultS, !chosen, {}, 0});
+        best = &bars.back();
+      }
+      best->rem -= cost;
+      ++best->parts[i];
+      best->stamp = ++clock;
+    }
+  }
+  return bars;
+}
+
+// Pattern records as (S, source, count, rem, (L, n) per part).
+using Row = std::tuple<units, std::string, std::int64_t, units,
+                       std::vector<std::pair<units, std::int64_t>>>;
+
+std::vector<Row> referencePatterns(const Input& in, const std::vector<RefBar>& bars) {
+  std::vector<units> lengths;
+  for (const CutRow& r : in.rows)
+    lengths.push_back(static_cast<units>(scale(r[3])));
+  std::sort(lengths.rbegin(), lengths.rend());
+  std::vector<Row> rows;
+  for (const RefBar& b : bars) {
+    std::vector<std::pair<units, std::int64_t>> parts;
+    for (auto [item, count] : b.parts)
+      parts.push_back({lengths[static_cast<std::size_t>(item)], count});
+    std::string source = b.bought ? "purchase" : "inventory";
+    auto same = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+      return std::get<0>(r) == b.S && std::get<1>(r) == source && std::get<4>(r) == parts;
+    });
+    if (same == rows.end())
+      rows.push_back({b.S, source, 1, b.rem, parts});
+    else
+      ++std::get<2>(*same);
+  }
+  return rows;
+}
+
+std::vector<Row> enginePatterns(const Plan& plan) {
+  std::vector<Row> rows;
+  for (const Pattern& p : plan.patterns) {
+    std::vector<std::pair<units, std::int64_t>> parts;
+    for (const Part& part : p.parts)
+      parts.push_back({part.L, part.n});
+    rows.push_back({p.S, p.source, p.count, p.rem, parts});
+  }
+  return rows;
+}
+
+TEST(Invariants, GeneratedInputs) {
+  std::mt19937 rng(20240611);
+  for (int round = 0; round < 300; ++round) {
+    Input in = generate(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const char* priority : {"short", "long", "fit"}) {
+      Result<Plan> r = optimizeTrial(in.rows, in.defaultS, in.K, in.stock, priority);
+      if (!r.ok()) {
+        EXPECT_EQ(r.failure.text, 46);
+        continue;
+      }
+      test::expectConsistent(*r.value);
+      EXPECT_EQ(enginePatterns(*r.value), referencePatterns(in, referencePack(in, priority)))
+          << priority;
+    }
+    Result<Plan> best = optimize(in.rows, in.defaultS, in.K, in.stock, "best");
+    if (best.ok())
+      test::expectConsistent(*best.value);
+  }
+}
+
+} // namespace
+} // namespace qz

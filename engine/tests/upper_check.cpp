@@ -1,0 +1,59 @@
+// Reads the browser's upper case of every code point (from upper.mjs) on
+// standard input and compares ICU's. Code points that this ICU does not
+// know yet are left out: they differ by Unicode version, not by rule.
+#include "text.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unicode/uchar.h>
+
+namespace {
+
+std::string utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+} // namespace
+
+int main() {
+  std::string line;
+  long checked = 0, unknown = 0, wrong = 0;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string hex;
+    in >> hex;
+    auto c = static_cast<char32_t>(std::stoul(hex, nullptr, 16));
+    std::string expected;
+    while (in >> hex)
+      expected += utf8(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
+    if (u_charType(static_cast<UChar32>(c)) == U_UNASSIGNED) {
+      ++unknown;
+      continue;
+    }
+    ++checked;
+    if (qz::text::upper(utf8(c)) != expected && ++wrong <= 20)
+      std::printf("U+%04X: upper case differs from the browser's\n", static_cast<unsigned>(c));
+  }
+  std::printf("%ld code points compared, %ld unknown to this ICU left out, %ld differ\n", checked,
+              unknown, wrong);
+  // Every code point but the surrogates must have come through.
+  return wrong == 0 && checked + unknown == 0x110000 - 0x800 ? 0 : 1;
+}

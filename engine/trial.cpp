@@ -1,0 +1,20 @@
+// One stock strategy over all cut rows: every row is read before any code
+// is packed, and the limits count over the whole call.
+#include "packing.hpp"
+
+namespace qz {
+
+Result<Plan> optimizeTrial(const std::vector<CutRow>& data, units defaultS, units K,
+                           const StockMap& stockMap, std::string_view priority) {
+  std::vector<const CutRow*> rows;
+  rows.reserve(data.size());
+  for (const CutRow& row : data)
+    rows.push_back(&row);
+  Result<Reading> reading = readRows(rows, defaultS, K, stockMap);
+  if (!reading.ok())
+    return Result<Plan>::fail(reading.failure.text, reading.failure.detail);
+  Workspace work;
+  return packAll(*reading.value, strategyOf(priority), defaultS, K, stockMap, work);
+}
+
+} // namespace qz
