@@ -2,8 +2,10 @@
 #include "platform.h"
 #include "win.h"
 
-#include <bcrypt.h>
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// after windows.h, which it builds on
+#include <bcrypt.h>
 
 namespace win {
 namespace {
@@ -78,8 +80,7 @@ void msg(const std::string& text) {
 }
 
 std::string random(unsigned char* out, std::size_t n) {
-  NTSTATUS s =
-      BCryptGenRandom(nullptr, out, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  LONG s = BCryptGenRandom(nullptr, out, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
   return s >= 0 ? "" : "BCryptGenRandom failed";
 }
 
