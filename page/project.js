@@ -17,9 +17,8 @@ export function projectText(inputs) {
 export function parseProject(text) {
   const doc = JSON.parse(text);
   if (!isProjectShape(doc)) throw new Error(T(53));
-  const stocks = Array.isArray(doc.stocks) ? doc.stocks : [];
-  // A stock entry that is no list cannot become a row: refuse the file rather than drop it.
-  if (!stocks.every(Array.isArray)) throw new Error(T(53));
+  // A stock entry that is no list cannot become a row; it is passed over, as qz-plan does.
+  const stocks = Array.isArray(doc.stocks) ? doc.stocks.filter(Array.isArray) : [];
   return {
     project: projectValue(doc.project),
     stock: projectNumber(doc.stock),

@@ -44,7 +44,7 @@ test('opening takes what the fields can hold and fills in the rest', () => {
     [{ project: null, stock: '6000,5', kerf: ' 6' }, { project: '', stock: '', kerf: '' }],
     [{ stock: 'abc', kerf: null, priority: '' }, { stock: '', kerf: '', priority: 'best' }],
     [{ priority: 'fast', stocks: 'none' }, { priority: 'fast', stocks: [] }],
-    [{ stocks: [['A', 6000], ['B', '5000', '3', 'x'], [null, 1]] }, {
+    [{ stocks: [['A', 6000], { code: 'C' }, ['B', '5000', '3', 'x'], 'D', [null, 1]] }, {
       stocks: [['A', '6000', '0'], ['B', '5000', '3'], ['', '1', '0']],
     }],
     [{ rows: [['A', 'D1', 'X', 100, 2]] }, { rows: [['A', 'D1', 'X', '100', '2', '90', '90']] }],
@@ -78,7 +78,6 @@ test('a file that is no project is refused before anything is taken from it', ()
     '{"rows": [[1, 2, 3, 4]]}',
     '{"rows": [[1, 2, 3, 4, 5, 6, 7, 8]]}',
     '{"rows": ["A\\tD1\\tX\\t1\\t2"]}',
-    '{"rows": [], "stocks": [{"code": "A"}]}',
   ];
   for (const text of shapes) assert.throws(() => parseProject(text), { message: T(53) }, text);
 });
