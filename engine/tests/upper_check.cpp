@@ -1,6 +1,7 @@
 // Reads the browser's upper case of every code point (from upper.mjs) on
-// standard input and compares ICU's. Code points that this ICU does not
-// know yet are left out: they differ by Unicode version, not by rule.
+// standard input and compares ICU's. Where the code point or its upper case
+// is unknown to this ICU the two differ by Unicode version, not by rule, and
+// the code point is left out.
 #include "text.hpp"
 
 #include <cstdio>
@@ -42,9 +43,13 @@ int main() {
     in >> hex;
     auto c = static_cast<char32_t>(std::stoul(hex, nullptr, 16));
     std::string expected;
-    while (in >> hex)
-      expected += utf8(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
-    if (u_charType(static_cast<UChar32>(c)) == U_UNASSIGNED) {
+    bool known = u_charType(static_cast<UChar32>(c)) != U_UNASSIGNED;
+    while (in >> hex) {
+      auto up = static_cast<char32_t>(std::stoul(hex, nullptr, 16));
+      known = known && u_charType(static_cast<UChar32>(up)) != U_UNASSIGNED;
+      expected += utf8(up);
+    }
+    if (!known) {
       ++unknown;
       continue;
     }

@@ -1,0 +1,172 @@
+// qz-plan end to end: project files in, one JSON document and an exit code out.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { tmpdir } from 'node:os';
+
+const plan = process.env.QZ_PLAN;
+const sample = JSON.parse(readFileSync('examples/sample.json', 'utf8'));
+
+function run(args, input) {
+  const r = spawnSync(plan, args, { input, encoding: 'utf8' });
+  return { code: r.status, out: r.stdout, err: r.stderr, json: r.stdout ? JSON.parse(r.stdout) : null };
+}
+
+// Runs qz-plan on a project given as an object (or raw text) through a file.
+function runProject(project, args = []) {
+  const dir = mkdtempSync(join(tmpdir(), 'qz-plan-'));
+  try {
+    const file = join(dir, 'project.json');
+    writeFileSync(file, typeof project === 'string' || project instanceof Buffer ? project : JSON.stringify(project));
+    return run([...args, file]);
+  } finally {
+    rmSync(dir, { recursive: true });
+  }
+}
+
+const project = (changes) => ({ ...structuredClone(sample), ...changes });
+
+test('the sample project gives the plan of the page', () => {
+  const r = run(['examples/sample.json']);
+  assert.equal(r.code, 0);
+  assert.equal(r.json.ok, true);
+  const p = r.json.plan;
+  assert.deepEqual(Object.keys(p), ['patterns', 'orders', 'totalBars', 'totalPieces', 'K']);
+  assert.deepEqual(Object.keys(p.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
+  assert.deepEqual(Object.keys(p.patterns[0].parts[0]), ['poz', 'part', 'L', 'angle', 'right', 'n']);
+  assert.equal(p.totalBars, 135);
+  assert.equal(p.totalPieces, 600);
+  assert.equal(p.K, 6000);
+  assert.deepEqual(p.patterns.map((x) => [x.S, x.count, x.rem]), [
+    [5000000, 100, 152000], [6000000, 10, 464000], [6500000, 8, 464000],
+    [6500000, 1, 440000], [6500000, 15, 428000], [6500000, 1, 5488000],
+  ]);
+  assert.deepEqual(p.patterns[0].parts[0], { poz: 'D04', part: 'Kasa düşey', L: 2580000, angle: '90', right: '45', n: 1 });
+  assert.deepEqual(p.orders, [
+    { code: 'T64 F 01', S: 5000000, bars: 100, inventory: 100, purchase: 0, net: 483000000, cut: 1800000, rem: 15200000 },
+    { code: 'T64 F 01', S: 6000000, bars: 10, inventory: 10, purchase: 0, net: 55000000, cut: 360000, rem: 4640000 },
+    { code: 'T64 F 01', S: 6500000, bars: 25, inventory: 25, purchase: 0, net: 145000000, cut: 1440000, rem: 16060000 },
+  ]);
+});
+
+test('standard input is read without a path or with -', () => {
+  const text = readFileSync('examples/sample.json');
+  for (const args of [[], ['-']]) {
+    const r = run(args, text);
+    assert.equal(r.code, 0);
+    assert.equal(r.json.plan.totalBars, 135);
+  }
+});
+
+test('the strategy selector takes only its three options', () => {
+  const cases = [
+    ['short', 135, [5000000, 6000000, 6500000]],
+    ['long', 129, [6500000, 6000000, 5000000]],
+    ['fit', 135, [5000000, 6000000, 6500000]], // no option of the selector: packs as "short"
+    ['', 135, [5000000, 6000000, 6500000]],
+    [undefined, 135, [5000000, 6000000, 6500000]],
+  ];
+  for (const [priority, bars, lengths] of cases) {
+    const r = runProject(project({ priority }));
+    assert.equal(r.code, 0, String(priority));
+    assert.equal(r.json.plan.totalBars, bars, String(priority));
+    assert.deepEqual(r.json.plan.orders.map((o) => o.S), lengths, String(priority));
+  }
+});
+
+test('fields hold what the page would show', () => {
+  const r = runProject(project({
+    stock: 6000,
+    kerf: null,
+    stocks: [['t64 f 01', 7000], 'no list', ['b', '1000', '1', 'extra']],
+    rows: [
+      ['T64 F 01', 'd01', null, 1000, 2],
+      ['T64 F 01', 'D02', 'X', '1000', '1', 45],
+      ['T64 F 01', 'D03', 'X', '1000', '1', '30', 45],
+      ['T64 F 01', 'D04', 'X', '1000', '1', 45, null],
+      ['  ', '', '', ' ', '', '45', '45'],
+      ['T64 F 01', 'D05\n', 'A\r\nB', '1000', '1'],
+    ],
+  }));
+  assert.equal(r.code, 0, r.out + r.err);
+  const p = r.json.plan;
+  assert.equal(p.K, 0);
+  assert.equal(p.totalPieces, 6);
+  assert.equal(p.patterns[0].source, 'purchase'); // the stock entry of two values has 0 bars
+  const parts = p.patterns.flatMap((x) => x.parts).map((x) => [x.poz, x.part, x.angle, x.right, x.n]);
+  assert.deepEqual(parts, [
+    ['D01', '', '90', '90', 2],
+    ['D02', 'X', '45', '45', 1],
+    ['D03', 'X', '90', '45', 1],
+    ['D04', 'X', '45', '45', 1],
+    ['D05', 'AB', '90', '90', 1],
+  ]);
+});
+
+test('rule failures print the text number and detail', () => {
+  const cases = [
+    [{ rows: [] }, 51, ''],
+    [{ rows: [['', '', '', '', '', '', '']] }, 51, ''],
+    [{ stock: '6000,5' }, 51, ''],
+    [{ stock: ' 6000' }, 51, ''],
+    [{ stock: undefined }, 51, ''],
+    [{ kerf: '6000' }, 51, ''],
+    [{ stock: 'x', stocks: [['a', '', '']] }, 51, ''],
+    [{ stocks: [['a', '', '']] }, 72, 'A'],
+    [{ stocks: [['straße', '6000', '']] }, 72, 'STRASSE'],
+    [{ stocks: [['a', '', '']], rows: [['A', 'P1', 'X', '0', '1']] }, 72, 'A'],
+    [{ rows: [['a', 'p1', 'X', '1.000,5', '1']] }, 46, 'A / P1 / X / 1.000,5 / 1'],
+    [{ rows: [['a', '', '', '', '']] }, 46, 'A /  /  /  / '],
+    [{ stocks: [['A', '7000', '1']], rows: [['A', 'P1', 'X', '6500', '2']] }, 46, 'A / 6506'],
+    [{ rows: [['A', 'P1', 'X', '1', '5000001']] }, 47, ''],
+  ];
+  for (const [changes, text, detail] of cases) {
+    const r = runProject(project(changes));
+    assert.equal(r.code, 1, JSON.stringify(changes) + r.err);
+    assert.deepEqual(r.json, { ok: false, text, detail }, JSON.stringify(changes));
+  }
+});
+
+test('files that are no project files exit with 2 and a message', () => {
+  const cases = [
+    '{"rows": [',
+    'null',
+    '[]',
+    '"rows"',
+    '{}',
+    '{"rows": {}}',
+    '{"rows": [["a", "b", "c", "d"]]}',
+    '{"rows": [["a", "b", "c", "d", "e", "f", "g", "h"]]}',
+    '{"rows": ["abcde"]}',
+  ];
+  for (const text of cases) {
+    const r = runProject(text);
+    assert.equal(r.code, 2, text);
+    assert.equal(r.out, '', text);
+    assert.match(r.err, /qz-plan: .+/, text);
+  }
+  const missing = run(['/nonexistent/project.json']);
+  assert.equal(missing.code, 2);
+  assert.match(missing.err, /cannot read/);
+  assert.equal(run(['--bogus', 'examples/sample.json']).code, 2);
+});
+
+test('a byte-order mark is skipped and bad bytes become U+FFFD', () => {
+  const text = JSON.stringify(project({ rows: [['A', 'P1', 'x@y', '1000', '1']] }));
+  const bytes = Buffer.concat([
+    Buffer.from([0xef, 0xbb, 0xbf]),
+    Buffer.from(text).map((b) => (b === 0x40 ? 0xff : b)), // the "@" becomes a stray byte
+  ]);
+  const r = runProject(bytes);
+  assert.equal(r.code, 0, r.err);
+  assert.equal(r.json.plan.patterns[0].parts[0].part, 'x\ufffdy');
+});
+
+test('--locale sets the collation of part names', () => {
+  const p = project({ stocks: [], rows: [['A', 'P1', 'i', '1000', '1'], ['A', 'P1', 'ı', '1000', '1']] });
+  const parts = (args) => runProject(p, args).json.plan.patterns[0].parts.map((x) => x.part);
+  assert.deepEqual(parts(['--locale', 'tr']), ['ı', 'i']);
+  assert.deepEqual(parts(['--locale', 'en']), ['i', 'ı']);
+});
