@@ -1,30 +1,14 @@
-// The projects that the benchmarks run, as project files: the sample project,
-// and generated cut lists of a given size. Both the native benchmark (which
-// reads the files this script writes) and bench/wasm.mjs use them, so they
-// time the same work.
+// The projects that the benchmarks run, as project files: the sample project
+// of examples/, and generated cut lists of a given size. Both the native
+// benchmark (which reads the files this script writes) and bench/wasm.mjs use
+// them, so they time the same work.
 //
 //   node bench/inputs.mjs DIR   writes one project file per case into DIR
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-export const sample = {
-  project: 'Yeni proje',
-  stock: '6000',
-  kerf: '6',
-  stocks: [
-    ['T64 F 01', '6000', '10'],
-    ['T64 F 01', '6500', '50'],
-    ['T64 F 01', '5000', '100'],
-  ],
-  priority: 'best',
-  rows: [
-    ['T64 F 01', 'D01', 'Kasa yatay', '1000', '200', '45', '45'],
-    ['T64 F 01', 'D01', 'Kasa düşey', '500', '200', '45', '45'],
-    ['T64 F 01', 'D04', 'Kasa yatay', '1250', '100', '90', '90'],
-    ['T64 F 01', 'D04', 'Kasa düşey', '2580', '100', '90', '45'],
-  ],
-};
+export const sample = JSON.parse(readFileSync(new URL('../examples/sample.json', import.meta.url), 'utf8'));
 
 // A small fast generator with a fixed seed, so every run times the same input.
 function random(seed) {
