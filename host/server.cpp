@@ -60,7 +60,9 @@ void send(connection& c, reply&& a, unsigned version, bool head, bool keep, bool
     res.set(name, value);
   res.body() = std::move(a.body);
   res.keep_alive(keep);
-  res.prepare_payload();
+  // A 204 carries neither a body nor a length.
+  if (a.status != 204)
+    res.prepare_payload();
   http::response_serializer<http::string_body> sr{res};
   error_code ec;
   if (head)

@@ -54,6 +54,7 @@ test('every route answers as the table says', async () => {
     assert.equal(a.headers.location, c.location, what);
     if (c.type) assert.equal(a.headers['content-type'], c.type, what);
     if (c.body !== undefined) assert.deepEqual(a.body, Buffer.from(c.body), what);
+    if (c.status === 204) assert.equal(a.headers['content-length'], undefined, what);
     assert.equal(a.headers['cache-control'], c.prefixed ? 'no-store' : undefined, what);
     assert.equal(a.headers['referrer-policy'], c.prefixed ? 'no-referrer' : undefined, what);
     assert.equal(a.headers['x-content-type-options'], c.type === plain ? 'nosniff' : undefined, what);

@@ -22,6 +22,8 @@ test('only accepted requests under the prefix keep the host; then it ends with 0
   const ignored = await startHost({ env: fast });
   const kept = await startHost({ env: fast });
   try {
+    assert.notEqual(kept.port, ignored.port);
+    assert.notEqual(kept.prefix, ignored.prefix);
     // 24 s here are 1440 s to the hosts: past 900 without renewal.
     for (let i = 0; i < 12; i++) {
       if (alive(ignored)) {
