@@ -35,7 +35,7 @@ function engineCollate(a, aLength, b, bLength) {
 function engineSystem(module) {
   const calls = {};
   for (const { module: from, name } of WebAssembly.Module.imports(module)) {
-    if (from === 'wasi_snapshot_preview1') calls[name] = () => 52;
+    if (from === 'wasi_snapshot_preview1') calls[name] = () => 52; // ENOSYS
   }
   calls.fd_write = (fd, vectors, count, written) => {
     const view = new DataView(engineApi.memory.buffer);
@@ -152,13 +152,14 @@ export function getStockMap(K, stockRows) {
   return map;
 }
 
-export function optimize(data, defaultS, K, stockMap = new Map(), priority = 'best') {
+export function optimize(data, defaultS, K, stockMap, priority = 'best') {
+  const stock = stockMap ?? new Map();
   const texts = [asText(priority)];
   const numbers = [wholeUnits(defaultS, 'defaultS'), wholeUnits(K, 'K'), data.length];
   for (const row of data) numbers.push(row.length);
   for (const row of data) for (const field of row) texts.push(asText(field));
-  numbers.push(stockMap.size);
-  for (const [code, entries] of stockMap) {
+  numbers.push(stock.size);
+  for (const [code, entries] of stock) {
     texts.push(asText(code));
     numbers.push(entries.length);
     for (const { S, n } of entries) numbers.push(wholeUnits(S, 'S'), wholeUnits(n, 'n'));
