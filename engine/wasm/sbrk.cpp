@@ -18,9 +18,9 @@ std::uintptr_t memoryEnd() { return __builtin_wasm_memory_size(0) * pageSize; }
 extern "C" void* sbrk(std::intptr_t increment) {
   if (brk == 0)
     brk = memoryEnd();
-  if (increment < 0) {
+  // malloc never gives memory back, as with wasi-libc's own sbrk.
+  if (increment < 0)
     return reinterpret_cast<void*>(-1);
-  }
   std::uintptr_t old = brk, end = memoryEnd();
   if (increment > 0 && old + static_cast<std::uintptr_t>(increment) > end) {
     std::uintptr_t need =
@@ -28,7 +28,7 @@ extern "C" void* sbrk(std::intptr_t increment) {
     std::uintptr_t step = std::max({need, leastStep, end / pageSize / 2});
     if (__builtin_wasm_memory_grow(0, step) == SIZE_MAX &&
         __builtin_wasm_memory_grow(0, need) == SIZE_MAX) {
-        return reinterpret_cast<void*>(-1);
+      return reinterpret_cast<void*>(-1);
     }
   }
   brk = old + static_cast<std::uintptr_t>(increment);
