@@ -258,6 +258,16 @@ describe('texts crossing the module', () => {
     assert.deepEqual(p.patterns[0].parts[0], { poz: 'P\ufffd', part: '\ufffdx', L: 1000000, angle: '90', right: '90', n: 1 });
   });
 
+  test('a cut list of 100,000 rows crosses whole while the module grows', () => {
+    const count = 100000;
+    const rows = Array.from({ length: count }, (_, i) => ['A', `p${i}`, `ç${i}`, String(100 + i / 1000), '1']);
+    const p = plan(rows);
+    assert.equal(p.totalPieces, count);
+    const found = new Map(p.patterns.flatMap((r) => r.parts.map((x) => [x.poz, [x.part, x.L, x.n]])));
+    assert.equal(found.size, count);
+    for (let i = 0; i < count; i += 9973) assert.deepEqual(found.get(`P${i}`), [`ç${i}`, 100000 + i, 1]);
+  });
+
   test('equal lengths sort by the page collation', () => {
     const positions = ['d9', 'D10', 'ç1', 'c2', 'C1', 'Z'];
     const p = plan(positions.map((poz) => ['A', poz, 'X', '100', '1']));
