@@ -23,11 +23,27 @@ function engineUpper(ptr, length, out, room) {
   return read < upper.length ? -3 * upper.length : written;
 }
 
+// The module's memory as bytes; a grow detaches the old view, which then
+// reads as empty.
+let engineHeap = new Uint8Array(0);
+
+// Sorting many items of one length collates their short, mostly ASCII texts
+// again and again: those are decoded here, cheaper than by TextDecoder.
+function engineShortText(ptr, length) {
+  if (engineHeap.byteLength === 0) engineHeap = new Uint8Array(engineApi.memory.buffer);
+  const end = ptr + length;
+  if (length > 32) return engineUtf8Out.decode(engineHeap.subarray(ptr, end));
+  let text = '';
+  for (let i = ptr; i < end; i++) {
+    const c = engineHeap[i];
+    if (c > 0x7f) return engineUtf8Out.decode(engineHeap.subarray(ptr, end));
+    text += String.fromCharCode(c);
+  }
+  return text;
+}
+
 function engineCollate(a, aLength, b, bLength) {
-  return engineCollator.compare(
-    engineUtf8Out.decode(engineBytes(a, aLength)),
-    engineUtf8Out.decode(engineBytes(b, bLength)),
-  );
+  return engineCollator.compare(engineShortText(a, aLength), engineShortText(b, bLength));
 }
 
 // The C++ library can only say why it aborts, on standard error; the other
@@ -61,6 +77,7 @@ export async function init(bytes) {
     wasi_snapshot_preview1: engineSystem(module),
   });
   engineApi = instance.exports;
+  engineHeap = new Uint8Array(0);
   engineApi._initialize();
 }
 
