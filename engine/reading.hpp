@@ -8,12 +8,8 @@ namespace qz {
 
 inline constexpr std::int64_t pieceLimit = 5'000'000;
 
-struct Item {
-  std::string poz, part;
-  units L = 0;
-  std::string angle, right;
-  std::int64_t n = 0;
-};
+// A cut item carries exactly the fields of the part entry it becomes.
+using Item = Part;
 
 // The items of one code, longest first; an item's place is its index.
 struct CodeItems {

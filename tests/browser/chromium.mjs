@@ -32,3 +32,11 @@ export async function openPage(browser, url = pageUrl()) {
   page.errors = errors;
   return page;
 }
+
+// Waits for the page's start-up, which ends with a plan or a message on screen.
+export async function started(page) {
+  await page.waitForFunction(
+    () => !document.getElementById('summary').classList.contains('hidden') || document.getElementById('error').textContent !== ''
+  );
+  return page;
+}

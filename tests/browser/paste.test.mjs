@@ -1,7 +1,7 @@
 // Rows pasted from a spreadsheet, through the import button of the real page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, openPage } from './chromium.mjs';
+import { launch, openPage, started } from './chromium.mjs';
 
 let browser;
 before(async () => {
@@ -11,11 +11,7 @@ after(async () => {
   await browser?.close();
 });
 
-async function startedPage() {
-  const page = await openPage(browser);
-  await page.waitForFunction(() => !document.getElementById('summary').classList.contains('hidden'));
-  return page;
-}
+const startedPage = async () => started(await openPage(browser));
 
 const state = (page) =>
   page.evaluate(() => ({

@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, openPage } from './chromium.mjs';
+import { launch, openPage, started } from './chromium.mjs';
 
 let browser;
 before(async () => {
@@ -15,8 +15,7 @@ after(async () => {
 async function startedPage() {
   const page = await openPage(browser);
   page.on('dialog', (d) => d.accept());
-  await page.waitForFunction(() => !document.getElementById('summary').classList.contains('hidden'));
-  return page;
+  return started(page);
 }
 
 async function downloadOf(page, button) {

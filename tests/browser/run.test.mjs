@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launch, openPage, pageUrl } from './chromium.mjs';
+import { launch, openPage, pageUrl, started } from './chromium.mjs';
 
 const T51 = 'Stok, testere ve kesim girişlerini kontrol edin.';
 const T72 = 'Geçersiz veya tekrarlanan stok profili: ';
@@ -20,13 +20,6 @@ after(async () => {
   await browser?.close();
 });
 
-// The start-up ends with either a plan or a message on screen.
-async function ready(page) {
-  await page.waitForFunction(
-    () => !document.getElementById('summary').classList.contains('hidden') || document.getElementById('error').textContent !== ''
-  );
-}
-
 // Answers every confirmation with page.answer and keeps the questions asked.
 async function fresh(url) {
   const page = await openPage(browser, url);
@@ -36,13 +29,13 @@ async function fresh(url) {
     page.dialogs.push(d.message());
     return page.answer ? d.accept() : d.dismiss();
   });
-  await ready(page);
+  await started(page);
   return page;
 }
 
 async function restart(page) {
   await page.reload();
-  await ready(page);
+  await started(page);
 }
 
 async function shown(page) {

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, openPage, pageUrl } from './chromium.mjs';
+import { launch, openPage, pageUrl, started } from './chromium.mjs';
 
 let browser;
 before(async () => {
@@ -24,11 +24,7 @@ async function asWritten() {
 // The live page after its start-up, which ends with a plan or a message on screen.
 // Each test then sets up the state it needs itself.
 async function live() {
-  const page = await openPage(browser);
-  await page.waitForFunction(
-    () => !document.getElementById('summary').classList.contains('hidden') || document.getElementById('error').textContent !== ''
-  );
-  return page;
+  return started(await openPage(browser));
 }
 
 const labelled = [
