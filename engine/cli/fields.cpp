@@ -44,42 +44,21 @@ bool validFloat(std::string_view t) {
 } // namespace
 
 std::string textOf(const nlohmann::json& v) {
-  switch (v.type()) {
-  case nlohmann::json::value_t::string:
+  if (v.is_string())
     return v.get<std::string>();
-  case nlohmann::json::value_t::number_integer:
-  case nlohmann::json::value_t::number_unsigned:
-  case nlohmann::json::value_t::number_float:
+  if (v.is_number())
     return decimal(v.get<double>());
-  case nlohmann::json::value_t::boolean:
-    return v.get<bool>() ? "true" : "false";
-  case nlohmann::json::value_t::array: {
-    std::string joined;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      if (i > 0)
-        joined += ',';
-      if (!v[i].is_null())
-        joined += textOf(v[i]);
-    }
-    return joined;
-  }
-  case nlohmann::json::value_t::object:
-    return "[object Object]";
-  default:
-    return "null";
-  }
+  return "";
 }
 
 std::string textField(const nlohmann::json& v) {
-  if (v.is_null())
-    return "";
   std::string text = textOf(v);
   std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
   return text;
 }
 
 std::string numberField(const nlohmann::json& v) {
-  std::string text = v.is_null() ? "" : textOf(v);
+  std::string text = textOf(v);
   return validFloat(text) ? text : "";
 }
 

@@ -7,11 +7,11 @@
 
 namespace qz::cli {
 
-// The text the browser makes of a JSON value (String(v)): strings as they
-// are, numbers in decimal form, arrays joined with commas.
+// The text the page puts into a field for a JSON value: strings as they
+// are, numbers in decimal form, nothing for any other value.
 std::string textOf(const nlohmann::json& v);
 
-// What a one-line text field holds after v was put in: empty for null, line breaks removed.
+// What a one-line text field holds after v was put in: line breaks removed.
 std::string textField(const nlohmann::json& v);
 
 // What a number field holds after v was put in: a valid floating-point

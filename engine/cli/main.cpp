@@ -48,8 +48,13 @@ std::optional<std::string> readAll(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return file.bad() ? std::nullopt : std::optional(bytes);
+  // A read error (a directory, say) is thrown from inside the stream buffer.
+  try {
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return file.bad() ? std::nullopt : std::optional(bytes);
+  } catch (const std::ios_base::failure&) {
+    return std::nullopt;
+  }
 }
 
 // The run flow: the settings rule, the stock rule, then the engine.

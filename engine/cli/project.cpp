@@ -48,8 +48,8 @@ CutRow cutRow(const nlohmann::json& entry) {
   }
   const nlohmann::json& left = at(entry, 5);
   const nlohmann::json& right = at(entry, 6).is_null() ? left : at(entry, 6);
-  row.push_back(empty ? "" : left.is_null() ? "90" : angleField(left));
-  row.push_back(empty ? "" : right.is_null() ? "90" : angleField(right));
+  row.push_back(empty ? "" : angleField(left));
+  row.push_back(empty ? "" : angleField(right));
   return row;
 }
 
@@ -65,9 +65,9 @@ StockRow stockRow(const nlohmann::json& entry) {
 
 // The selector takes one of its options; an empty or missing value means "best".
 std::string priorityOf(const nlohmann::json& v) {
-  if (v.is_null() || (v.is_string() && v.get<std::string>().empty()))
-    return "best";
   std::string text = textOf(v);
+  if (text.empty())
+    return "best";
   return text == "best" || text == "short" || text == "long" ? text : "";
 }
 

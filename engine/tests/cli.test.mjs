@@ -105,11 +105,31 @@ test('fields hold what the page would show', () => {
   ]);
 });
 
+// The page's fields take texts and numbers; any other JSON value leaves them empty.
+test('values that are neither text nor number open as empty fields', () => {
+  const deep = '['.repeat(100000) + ']'.repeat(100000);
+  const text = JSON.stringify(project({
+    kerf: true,
+    stocks: [],
+    rows: [
+      ['A', 'P1', true, '1000', '1', [45], { right: 45 }],
+      ['A', 'P2', 'DEEP', '1000', '1'],
+      ['A', 'P3', { part: 'X' }, '1000', '1', null, [45]],
+    ],
+  }));
+  const r = runProject(text.replace('"DEEP"', deep));
+  assert.equal(r.code, 0, r.err);
+  assert.equal(r.json.plan.K, 0);
+  const parts = r.json.plan.patterns.flatMap((x) => x.parts).map((x) => [x.poz, x.part, x.angle, x.right]);
+  assert.deepEqual(parts, [['P1', '', '90', '90'], ['P2', '', '90', '90'], ['P3', '', '90', '90']]);
+});
+
 test('rule failures print the text number and detail', () => {
   const cases = [
     [{ rows: [] }, 51, ''],
     [{ rows: [['', '', '', '', '', '', '']] }, 51, ''],
     [{ stock: '6000,5' }, 51, ''],
+    [{ stock: [6000] }, 51, ''],
     [{ stock: ' 6000' }, 51, ''],
     [{ stock: undefined }, 51, ''],
     [{ kerf: '6000' }, 51, ''],
@@ -147,9 +167,11 @@ test('files that are no project files exit with 2 and a message', () => {
     assert.equal(r.out, '', text);
     assert.match(r.err, /qz-plan: .+/, text);
   }
-  const missing = run(['/nonexistent/project.json']);
-  assert.equal(missing.code, 2);
-  assert.match(missing.err, /cannot read/);
+  for (const path of ['/nonexistent/project.json', tmpdir()]) {
+    const unreadable = run([path]);
+    assert.equal(unreadable.code, 2, path);
+    assert.match(unreadable.err, /cannot read/, path);
+  }
   assert.equal(run(['--bogus', 'examples/sample.json']).code, 2);
 });
 

@@ -29,7 +29,7 @@ before(async () => {
 const numberField = /^-?(?:\d+(?:\.\d+)?|\.\d+)(?:[eE][-+]?\d+)?$/;
 
 function fieldText(value) {
-  return value == null ? '' : String(value);
+  return typeof value === 'string' || typeof value === 'number' ? String(value) : '';
 }
 
 function angle(...candidates) {
