@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     return fail("cannot read " + name + ": " + std::strerror(errno));
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(qz::cli::decode(*bytes));
+    doc = nlohmann::json::parse(qz::cli::replaceLoneSurrogates(qz::cli::decode(*bytes)));
   } catch (const nlohmann::json::exception& e) {
     return fail(name + " is not JSON: " + e.what());
   }

@@ -71,6 +71,26 @@ std::string priorityOf(const nlohmann::json& v) {
   return text == "best" || text == "short" || text == "long" ? text : "";
 }
 
+// The code unit of the escape \uXXXX at i, or -1.
+int escapedUnit(std::string_view json, std::size_t i) {
+  if (json.substr(i, 2) != "\\u" || i + 6 > json.size())
+    return -1;
+  int unit = 0;
+  for (char c : json.substr(i + 2, 4)) {
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0)
+      return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+bool high(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool low(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 } // namespace
 
 std::string decode(std::string_view bytes) {
@@ -112,6 +132,37 @@ std::string decode(std::string_view bytes) {
   }
   if (needed > 0)
     append(out, 0xFFFD);
+  return out;
+}
+
+std::string replaceLoneSurrogates(std::string_view json) {
+  std::string out;
+  out.reserve(json.size());
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (c == '"') {
+      inString = !inString;
+    } else if (inString && c == '\\') {
+      int unit = escapedUnit(json, i);
+      if (high(unit) && low(escapedUnit(json, i + 6))) {
+        out.append(json.substr(i, 12));
+        i += 11;
+        continue;
+      }
+      if (high(unit) || low(unit)) {
+        out += "\\ufffd";
+        i += 5;
+        continue;
+      }
+      // Any other escape is copied whole, so its second character cannot end the string.
+      out += c;
+      if (i + 1 < json.size())
+        out += json[++i];
+      continue;
+    }
+    out += c;
+  }
   return out;
 }
 

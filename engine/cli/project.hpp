@@ -19,6 +19,10 @@ struct Inputs {
 // UTF-8 replaced by U+FFFD.
 std::string decode(std::string_view bytes);
 
+// The JSON text with escapes of unpaired surrogates made \ufffd: the page
+// reads them, and they reach the engine as U+FFFD.
+std::string replaceLoneSurrogates(std::string_view json);
+
 // A document with a "rows" array whose entries are arrays of 5 to 7 values.
 bool wellFormed(const nlohmann::json& doc);
 

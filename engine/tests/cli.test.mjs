@@ -186,6 +186,15 @@ test('a byte-order mark is skipped and bad bytes become U+FFFD', () => {
   assert.equal(r.json.plan.patterns[0].parts[0].part, 'x\ufffdy');
 });
 
+test('escapes of unpaired surrogates open as U+FFFD, as the engine sees them in the page', () => {
+  const rows = [['A', 'p\udc00', '\ud800x', '2000', '1'], ['A', 'P2', 'y\ud83d\ude00', '1000', '1']];
+  const text = JSON.stringify(project({ stocks: [], rows }));
+  assert.match(text, /\\ud800x/);
+  const r = runProject(text);
+  assert.equal(r.code, 0, r.err);
+  assert.deepEqual(r.json.plan.patterns[0].parts.map((x) => [x.poz, x.part]), [['P\ufffd', '\ufffdx'], ['P2', 'y\ud83d\ude00']]);
+});
+
 test('--locale sets the collation of part names', () => {
   const p = project({ stocks: [], rows: [['A', 'P1', 'i', '1000', '1'], ['A', 'P1', 'ı', '1000', '1']] });
   const parts = (args) => runProject(p, args).json.plan.patterns[0].parts.map((x) => x.part);
