@@ -2,6 +2,9 @@
 
 #include "decimal.hpp"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace qz::cli {
 
 namespace {
@@ -59,7 +62,8 @@ std::string textField(const nlohmann::json& v) {
 
 std::string numberField(const nlohmann::json& v) {
   std::string text = textOf(v);
-  return validFloat(text) ? text : "";
+  // Browsers also refuse what reads as infinite.
+  return validFloat(text) && std::isfinite(std::strtod(text.c_str(), nullptr)) ? text : "";
 }
 
 std::string angleField(const nlohmann::json& v) {

@@ -15,7 +15,7 @@ std::string textOf(const nlohmann::json& v);
 std::string textField(const nlohmann::json& v);
 
 // What a number field holds after v was put in: a valid floating-point
-// number with a point, or empty.
+// number with a point that reads as a finite value, or empty.
 std::string numberField(const nlohmann::json& v);
 
 // The text of an angle selector set to v: "45" or "90", 90 for anything else.

@@ -103,6 +103,10 @@ test('fields hold what the page would show', () => {
     ['D04', 'X', '45', '45', 1],
     ['D05', 'AB', '90', '90', 1],
   ]);
+  // A number field empties itself of a number too large for a double.
+  const huge = runProject(project({ kerf: '1e400' }));
+  assert.equal(huge.code, 0, huge.out);
+  assert.equal(huge.json.plan.K, 0);
 });
 
 // The page's fields take texts and numbers; any other JSON value leaves them empty.

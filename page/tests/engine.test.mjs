@@ -54,7 +54,7 @@ function priorityOf(value) {
 }
 
 function runProject(project) {
-  const numeric = (v) => (numberField.test(fieldText(v)) ? fieldText(v) : '');
+  const numeric = (v) => (numberField.test(fieldText(v)) && Number.isFinite(Number(v)) ? fieldText(v) : '');
   const rows = project.rows.map(cutRow).filter((row) => row.some((t) => t !== ''));
   const stocks = Array.isArray(project.stocks) ? project.stocks.filter(Array.isArray).map(stockRow) : [];
   try {
