@@ -18,8 +18,10 @@ namespace win {
 
 const char separator = '/';
 
+// A text that holds a NUL shows as empty, as in the message box.
 void msg(const std::string& text) {
-  std::fprintf(stderr, "QZ CUTTING OPTIMIZATION\n%s\n", text.c_str());
+  bool shown = text.find('\0') == std::string::npos;
+  std::fprintf(stderr, "QZ CUTTING OPTIMIZATION\n%s\n", shown ? text.c_str() : "");
 }
 
 std::string random(unsigned char* out, std::size_t n) {

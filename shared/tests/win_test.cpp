@@ -128,6 +128,19 @@ TEST_F(Edge, PrintsTheAddressWhenNothingOpensIt) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "http://d/\n");
 }
 
+TEST(Msg, ShowsTheCaptionAndTheTextOrNothingForATextWithNul) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Kurulum tamamlanamadı: exit status 1\nçıktı",
+       "Kurulum tamamlanamadı: exit status 1\nçıktı"},
+      {std::string("bad\0text", 8), ""},
+  };
+  for (const auto& [text, shown] : cases) {
+    testing::internal::CaptureStderr();
+    win::msg(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "QZ CUTTING OPTIMIZATION\n" + shown + "\n");
+  }
+}
+
 TEST(Appdir, IsBelowLocalAppData) {
   setenv("LOCALAPPDATA", "/home/u/.local/", 1);
   EXPECT_EQ(win::appdir(), "/home/u/.local/QZ Cutting Optimization");
