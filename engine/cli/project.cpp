@@ -65,9 +65,9 @@ StockRow stockRow(const nlohmann::json& entry) {
 
 // The selector takes one of its options; an empty or missing value means "best".
 std::string priorityOf(const nlohmann::json& v) {
-  std::string text = textOf(v);
-  if (text.empty())
+  if (v.is_null() || v == "")
     return "best";
+  std::string text = textOf(v);
   return text == "best" || text == "short" || text == "long" ? text : "";
 }
 

@@ -67,6 +67,7 @@ test('the strategy selector takes only its three options', () => {
     ['fit', 135, [5000000, 6000000, 6500000]], // no option of the selector: packs as "short"
     ['', 135, [5000000, 6000000, 6500000]],
     [undefined, 135, [5000000, 6000000, 6500000]],
+    [['long'], 135, [5000000, 6000000, 6500000]], // no text: no option chosen
   ];
   for (const [priority, bars, lengths] of cases) {
     const r = runProject(project({ priority }));
