@@ -47,7 +47,7 @@ TEST(Text, CollatesLikeTheBrowser) {
   ASSERT_TRUE(text::useLocale("en-US"));
 }
 
-TEST(Text, UnknownLocaleNamesAreRefused) {
+TEST(Text, AnEmptyLocaleNameIsRefused) {
   EXPECT_FALSE(text::useLocale(""));
   EXPECT_TRUE(text::useLocale("en"));
 }
