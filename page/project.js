@@ -24,7 +24,7 @@ export function parseProject(text) {
     stock: projectNumber(doc.stock),
     kerf: projectNumber(doc.kerf),
     stocks: stocks.map(projectStock),
-    priority: projectValue(doc.priority) || 'best',
+    priority: projectPriority(doc.priority),
     rows: doc.rows.map(projectRow),
   };
 }
@@ -55,10 +55,17 @@ function projectAngle(v) {
   return text === '45' || text === '90' ? text : '90';
 }
 
+// As addRow reads its values: a missing or null right angle follows the left one.
 function projectRow(entry) {
-  const left = entry.length >= 6 ? projectAngle(entry[5]) : '90';
-  const right = entry.length === 7 ? projectAngle(entry[6]) : left;
-  return [...entry.slice(0, 5).map(projectValue), left, right];
+  const right = entry[6] ?? entry[5];
+  return [...entry.slice(0, 5).map(projectValue), projectAngle(entry[5]), projectAngle(right)];
+}
+
+// Absent, null or empty means the default; any other value is kept as the file
+// writes it, so one that is no option's value leaves no option chosen.
+function projectPriority(v) {
+  if (v === undefined || v === null || v === '') return 'best';
+  return typeof v === 'string' ? v : JSON.stringify(v);
 }
 
 function projectStock(entry) {

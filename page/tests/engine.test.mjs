@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import * as engine from '../engine.js';
 import { T } from '../texts.js';
 import { setLang } from '../state.js';
+import { parseProject } from '../project.js';
 import { sample, generate } from '../../bench/inputs.mjs';
 
 const buildDir = process.env.QZ_BUILD ?? 'build';
@@ -24,43 +25,27 @@ before(async () => {
   engine.setMessages(T);
 });
 
-// A project file as the page opens it and runs it: the fields as they would
-// hold the file's values, the tables read back, then the run flow.
-const numberField = /^-?(?:\d+(?:\.\d+)?|\.\d+)(?:[eE][-+]?\d+)?$/;
+// A project file as the page opens it (the page's own parser) and runs it:
+// the tables read back trimmed, the browser's field rules, then the run flow.
+const options = ['best', 'short', 'long'];
 
-function fieldText(value) {
-  return typeof value === 'string' || typeof value === 'number' ? String(value) : '';
+function readBack(entry) {
+  const texts = entry.slice(0, 5).map((t) => t.trim());
+  return texts.every((t) => t === '') ? [...texts, '', ''] : [...texts, entry[5], entry[6]];
 }
 
-function angle(...candidates) {
-  const text = fieldText(candidates.find((c) => c != null) ?? '90');
-  return text === '45' || text === '90' ? text : '90';
-}
-
-function cutRow(entry) {
-  const texts = [0, 1, 2, 3, 4].map((i) => fieldText(entry[i]).trim());
-  if (texts.every((t) => t === '')) return [...texts, '', ''];
-  return [...texts, angle(entry[5]), angle(entry[6], entry[5])];
-}
-
-function stockRow(entry) {
-  const values = entry.length === 2 ? [...entry, 0] : entry;
-  return [0, 1, 2].map((i) => fieldText(values[i]).trim());
-}
-
-function priorityOf(value) {
-  if (value == null || value === '') return 'best';
-  return ['best', 'short', 'long'].includes(value) ? value : '';
-}
+// A number field empties itself when its text reads as infinite.
+const numberField = (text) => (Number.isFinite(Number(text)) ? text : '');
 
 function runProject(project) {
-  const numeric = (v) => (numberField.test(fieldText(v)) && Number.isFinite(Number(v)) ? fieldText(v) : '');
-  const rows = project.rows.map(cutRow).filter((row) => row.some((t) => t !== ''));
-  const stocks = Array.isArray(project.stocks) ? project.stocks.filter(Array.isArray).map(stockRow) : [];
+  const p = parseProject(JSON.stringify(project));
+  const rows = p.rows.map(readBack).filter((row) => row.some((t) => t !== ''));
+  const stocks = p.stocks.map((entry) => entry.map((t) => t.trim()));
   try {
-    const { S, K } = engine.settings(numeric(project.stock), numeric(project.kerf), rows.length);
+    const { S, K } = engine.settings(numberField(p.stock), numberField(p.kerf), rows.length);
     const stockMap = engine.getStockMap(K, stocks);
-    return { ok: true, plan: engine.optimize(rows, S, K, stockMap, priorityOf(project.priority)) };
+    const priority = options.includes(p.priority) ? p.priority : '';
+    return { ok: true, plan: engine.optimize(rows, S, K, stockMap, priority) };
   } catch (e) {
     if (e.text === undefined) throw e;
     return { ok: false, text: e.text, detail: e.detail };

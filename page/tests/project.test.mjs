@@ -44,6 +44,9 @@ test('opening takes what the fields can hold and fills in the rest', () => {
     [{ project: null, stock: '6000,5', kerf: ' 6' }, { project: '', stock: '', kerf: '' }],
     [{ stock: 'abc', kerf: null, priority: '' }, { stock: '', kerf: '', priority: 'best' }],
     [{ priority: 'fast', stocks: 'none' }, { priority: 'fast', stocks: [] }],
+    [{ priority: true }, { priority: 'true' }],
+    [{ priority: ['long'] }, { priority: '["long"]' }],
+    [{ priority: null }, { priority: 'best' }],
     [{ stocks: [['A', 6000], { code: 'C' }, ['B', '5000', '3', 'x'], 'D', [null, 1]] }, {
       stocks: [['A', '6000', '0'], ['B', '5000', '3'], ['', '1', '0']],
     }],
@@ -51,6 +54,8 @@ test('opening takes what the fields can hold and fills in the rest', () => {
     [{ rows: [['A', 'D1', null, '100', '2', 45]] }, { rows: [['A', 'D1', '', '100', '2', '45', '45']] }],
     [{ rows: [['A', 'D1', 'X', '1', '2', '30', 45]] }, { rows: [['A', 'D1', 'X', '1', '2', '90', '45']] }],
     [{ rows: [['A', 'D1', 'X', '1', '2', 45, '45°']] }, { rows: [['A', 'D1', 'X', '1', '2', '45', '90']] }],
+    [{ rows: [['A', 'D1', 'X', '1', '2', 45, null]] }, { rows: [['A', 'D1', 'X', '1', '2', '45', '45']] }],
+    [{ rows: [['A', 'D1', 'X', '1', '2', null, 45]] }, { rows: [['A', 'D1', 'X', '1', '2', '90', '45']] }],
   ];
   for (const [doc, expected] of cases) {
     const opened = open(doc);
