@@ -15,9 +15,9 @@ export function build() {
 
 export const nativeHost = () => join(build(), 'host', 'qz-host');
 
-// Waits until file exists and returns its text.
-export async function waitFile(file, what = file) {
-  for (let i = 0; i < 600; i++) {
+// Waits until file exists and returns its text, while running() holds.
+export async function waitFile(file, what = file, running = () => true) {
+  for (let i = 0; i < 600 && running(); i++) {
     try {
       return await readFile(file, 'utf8');
     } catch {
@@ -34,8 +34,9 @@ export function address(url) {
 }
 
 // Runs the native host with a temporary LOCALAPPDATA that holds the stand-in
-// msedge.exe; resolves once the stand-in has been started.
-export async function startHost({ env = {}, command = [] } = {}) {
+// msedge.exe; resolves once the stand-in has been started. A host that
+// never starts it is stopped here, or it would keep the test running.
+export async function startHost({ env = {} } = {}) {
   const root = await mkdtemp(join(tmpdir(), 'qz-host-'));
   const dir = join(root, 'Microsoft', 'Edge', 'Application');
   await mkdir(dir, { recursive: true });
@@ -45,25 +46,25 @@ export async function startHost({ env = {}, command = [] } = {}) {
     `#!/bin/sh\nprintf '%s\\n' "$@" > "${args}.part" && mv "${args}.part" "${args}"\n`,
     { mode: 0o755 },
   );
-  const [program, ...rest] = [...command, nativeHost()];
-  const child = spawn(program, rest, {
+  const child = spawn(nativeHost(), [], {
     env: { ...process.env, LOCALAPPDATA: root, ProgramFiles: '', 'ProgramFiles(x86)': '', ...env },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  const lines = (await waitFile(args, 'the browser start')).split('\n').filter(Boolean);
-  const host = address(lines[0].replace(/^--app=/, ''));
-  return {
-    ...host,
-    args: lines,
-    child,
-    exited,
-    async stop() {
-      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
-      await exited;
-      await rm(root, { recursive: true, force: true });
-    },
-  };
+  const running = () => child.exitCode === null && child.signalCode === null;
+  async function stop() {
+    if (running()) child.kill('SIGKILL');
+    await exited;
+    await rm(root, { recursive: true, force: true });
+  }
+  let lines;
+  try {
+    lines = (await waitFile(args, 'the browser start', running)).split('\n').filter(Boolean);
+  } catch (e) {
+    await stop();
+    throw e;
+  }
+  return { ...address(lines[0].replace(/^--app=/, '')), args: lines, child, exited, stop };
 }
 
 // One request on a connection of its own; the answer is read to the close.
