@@ -23,7 +23,7 @@ std::string listen(tcp::acceptor& acceptor) {
     acceptor.bind({asio::ip::make_address_v4("127.0.0.1"), 0}, ec);
   if (!ec)
     acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  return ec ? "listen tcp4 127.0.0.1:0: " + ec.message() : "";
+  return ec ? "Cannot listen on 127.0.0.1: " + ec.message() : "";
 }
 
 std::string address(const tcp::acceptor& acceptor) {

@@ -160,7 +160,7 @@ std::string opener(const std::string& url) {
       return start(exe, {"url.dll,FileProtocolHandler", url});
     i = j + 1;
   }
-  return "exec: \"rundll32.exe\": executable file not found in %PATH%";
+  return "rundll32.exe was not found on the search path";
 }
 
 } // namespace platform
