@@ -100,8 +100,8 @@ reply redirect(unsigned status, const std::string& location, const std::string& 
   r.set("Location", location);
   if (method == "GET" || method == "HEAD") {
     r.set("Content-Type", "text/html; charset=utf-8");
-    r.body = "<a href=\"" + htmlescape(location) + "\">" +
-             (status == 301 ? "Moved Permanently" : "See Other") + "</a>.\n\n";
+    std::string href = htmlescape(location);
+    r.body = "<p>Moved to <a href=\"" + href + "\">" + href + "</a></p>\n";
   }
   return r;
 }
