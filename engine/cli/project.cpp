@@ -2,28 +2,11 @@
 
 #include "blanks.hpp"
 #include "fields.hpp"
+#include "utf8.hpp"
 
 namespace qz::cli {
 
 namespace {
-
-void append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Entry i of an array, or null where it has none.
 const nlohmann::json& at(const nlohmann::json& list, std::size_t i) {
@@ -115,23 +98,23 @@ std::string decode(std::string_view bytes) {
         lowest = b == 0xF0 ? 0x90 : 0x80, highest = b == 0xF4 ? 0x8F : 0xBF;
         needed = 3, c = b & 0x07;
       } else {
-        append(out, 0xFFFD);
+        appendUtf8(out, 0xFFFD);
       }
       continue;
     }
     if (b < lowest || b > highest) {
       needed = 0, lowest = 0x80, highest = 0xBF;
-      append(out, 0xFFFD);
+      appendUtf8(out, 0xFFFD);
       --i; // the byte starts afresh
       continue;
     }
     lowest = 0x80, highest = 0xBF;
     c = (c << 6) | (b & 0x3F);
     if (--needed == 0)
-      append(out, c);
+      appendUtf8(out, c);
   }
   if (needed > 0)
-    append(out, 0xFFFD);
+    appendUtf8(out, 0xFFFD);
   return out;
 }
 
