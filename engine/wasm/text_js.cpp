@@ -3,7 +3,6 @@
 // engine upper-cases and sorts exactly as the page around it does.
 #include "text.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 extern "C" {
@@ -18,16 +17,8 @@ jsCollate(const char* a, std::uint32_t an, const char* b, std::uint32_t bn);
 
 namespace qz::text {
 
+// Only texts beyond ASCII come here: upperTrimmed maps plain ASCII itself.
 std::string upper(std::string_view utf8) {
-  // Codes and positions are mostly ASCII, where toUpperCase maps a-z alone;
-  // that case stays inside the module.
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
-    std::string s(utf8);
-    for (char& c : s)
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-    return s;
-  }
   // No character grows to more than three times its UTF-8 length.
   std::string out(utf8.size() * 3, '\0');
   for (;;) {
