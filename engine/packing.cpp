@@ -51,15 +51,16 @@ StockCopy* chooseEntry(std::vector<StockCopy>& stock, units cost, Strategy strat
   return chosen;
 }
 
-} // namespace
+struct Packer {
+  Strategy strategy;
+  units defaultS, K;
+  const StockMap& stockMap;
+  Workspace& work;
+  std::int64_t opened = 0; // bars opened in this call, over all codes
 
-Strategy strategyOf(std::string_view priority) {
-  if (priority == "long")
-    return Strategy::longest;
-  if (priority == "fit")
-    return Strategy::fit;
-  return Strategy::shortest;
-}
+  // Packs one code and appends its records to the plan.
+  std::optional<Failure> pack(const CodeItems& code, Plan& plan);
+};
 
 std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
   std::vector<Origin> origins;
@@ -96,6 +97,16 @@ std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
     }
   }
   return group(code, work, origins, K, plan);
+}
+
+} // namespace
+
+Strategy strategyOf(std::string_view priority) {
+  if (priority == "long")
+    return Strategy::longest;
+  if (priority == "fit")
+    return Strategy::fit;
+  return Strategy::shortest;
 }
 
 Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,

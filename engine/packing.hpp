@@ -28,17 +28,6 @@ struct Origin {
   bool bought = false;
 };
 
-struct Packer {
-  Strategy strategy;
-  units defaultS, K;
-  const StockMap& stockMap;
-  Workspace& work;
-  std::int64_t opened = 0; // bars opened in this call, over all codes
-
-  // Packs one code and appends its records to the plan.
-  std::optional<Failure> pack(const CodeItems& code, Plan& plan);
-};
-
 // Rows already read, packed code by code under one strategy.
 Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,
                      const StockMap& stockMap, Workspace& work);
