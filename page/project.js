@@ -2,8 +2,7 @@
 // openProject(event) is the change handler of the hidden file input `file`.
 import { result } from './state.js';
 import { T } from './texts.js';
-import { mm } from './engine.js';
-import { fmt } from './format.js';
+import { fmtMm, fmtMetres } from './format.js';
 import { $, addRow, addStock, rows, stockRows, invalidate } from './tables.js';
 
 // The six members in this order; every value stays a string as the fields hold it.
@@ -82,13 +81,13 @@ export function orderCsvRows(plan) {
   const head = [22, 23, 24, 74, 75, 25, 26, 27].map(T);
   const body = plan.orders.map((o) => [
     o.code,
-    fmt(mm(o.S)),
+    fmtMm(o.S),
     o.bars,
     o.inventory,
     o.purchase,
-    fmt(mm(o.net) / 1000),
-    fmt(mm(o.cut)),
-    fmt(mm(o.rem) / 1000),
+    fmtMetres(o.net),
+    fmtMm(o.cut),
+    fmtMetres(o.rem),
   ]);
   return [head, ...body];
 }
@@ -99,17 +98,17 @@ export function cutCsvRows(plan) {
     p.parts.map((e) => [
       i + 1,
       p.code,
-      fmt(mm(p.S)),
+      fmtMm(p.S),
       T(p.source === 'inventory' ? 77 : 78),
       p.count,
       e.poz,
       e.part,
-      fmt(mm(e.L)),
+      fmtMm(e.L),
       e.angle + '°',
       e.right + '°',
       e.n,
       e.n * p.count,
-      fmt(mm(p.rem)),
+      fmtMm(p.rem),
     ]),
   );
   return [head, ...body];

@@ -1,8 +1,7 @@
 // Drawing a plan: title, totals, order table, colour legend and one scaled strip per pattern.
-import { mm } from './engine.js';
 import { $, esc } from './tables.js';
 import { T } from './texts.js';
-import { fmt } from './format.js';
+import { fmt, fmtMm, fmtMetres } from './format.js';
 
 const palette = [
   '#ef7777', '#79b4f1', '#82cc8b', '#ff9d40', '#c5a1ed',
@@ -22,14 +21,6 @@ export function color(p) {
   return `hsl(${h % 360} 65% 70%)`;
 }
 
-function drawnMm(units) {
-  return fmt(mm(units));
-}
-
-function drawnMetres(units) {
-  return fmt(mm(units) / 1000);
-}
-
 function sumOf(list, value) {
   return list.reduce((total, item) => total + value(item), 0);
 }
@@ -43,15 +34,15 @@ function drawStats(r) {
     [32, fmt(r.totalPieces)],
     [33, fmt(r.patterns.length)],
     [34, fmt((net / used) * 100) + ' %'],
-    [35, drawnMetres(rem) + ' m'],
+    [35, fmtMetres(rem) + ' m'],
   ];
   return boxes.map(([n, value]) => `<div class="stat">${T(n)}<b>${value}</b></div>`).join('');
 }
 
 function drawOrder(o) {
   const cells = [
-    esc(o.code), drawnMm(o.S), o.bars, o.inventory, o.purchase,
-    drawnMetres(o.net), drawnMm(o.cut), drawnMetres(o.rem), 'OK',
+    esc(o.code), fmtMm(o.S), o.bars, o.inventory, o.purchase,
+    fmtMetres(o.net), fmtMm(o.cut), fmtMetres(o.rem), 'OK',
   ];
   return `<tr>${cells.map((c) => `<td>${c}</td>`).join('')}</tr>`;
 }
@@ -65,7 +56,7 @@ function drawLegend(r) {
 
 function drawPiece(t, p, K) {
   const width = ((t.L + K) / p.S) * 100;
-  const length = drawnMm(t.L);
+  const length = fmtMm(t.L);
   return `<div class="seg angle${t.angle}" style="width:${width}%;background:${color(t.poz)}"`
     + ` title="${esc(t.poz)} / ${length} mm">`
     + `<span class="anglelabel angleleft">${t.angle}°</span>`
@@ -78,22 +69,22 @@ function drawStrip(p, K) {
   for (const t of p.parts) segments += drawPiece(t, p, K).repeat(t.n);
   if (p.rem !== 0) {
     segments += `<div class="seg" style="width:${(p.rem / p.S) * 100}%;background:${remnantColor}">`
-      + `${drawnMm(p.rem)}</div>`;
+      + `${fmtMm(p.rem)}</div>`;
   }
   return `<div class="strip">${segments}</div>`;
 }
 
 function drawDetails(p) {
-  const parts = p.parts.map((t) => `<b>${esc(t.poz)}</b> ${esc(t.part)}: ${drawnMm(t.L)} mm · `
+  const parts = p.parts.map((t) => `<b>${esc(t.poz)}</b> ${esc(t.part)}: ${fmtMm(t.L)} mm · `
     + `${t.angle}° / ${t.right}° × ${t.n} (${T(39)} ${t.n * p.count})`);
-  const lengths = `${T(40)}: ${drawnMm(p.S)} mm · ${T(41)}: ${drawnMm(p.net)} mm · `
-    + `${T(42)}: ${drawnMm(p.kerf)} mm · ${T(43)}: ${drawnMm(p.rem)} mm / ${T(44)}`;
+  const lengths = `${T(40)}: ${fmtMm(p.S)} mm · ${T(41)}: ${fmtMm(p.net)} mm · `
+    + `${T(42)}: ${fmtMm(p.kerf)} mm · ${T(43)}: ${fmtMm(p.rem)} mm / ${T(44)}`;
   return `<div class="details"><div>${parts.join(' \u00a0 | \u00a0 ')}</div><div>${lengths}</div></div>`;
 }
 
 function drawPattern(p, number, K) {
   const source = p.source === 'inventory' ? T(77) : T(78);
-  const label = `${T(37)} ${number} · ${esc(p.code)} · ${drawnMm(p.S)} mm · ${source}`;
+  const label = `${T(37)} ${number} · ${esc(p.code)} · ${fmtMm(p.S)} mm · ${source}`;
   return `<div class="pattern"><div class="patternhead"><span>${label}</span>`
     + `<span class="badge">${p.count} ${T(38)}</span></div>`
     + drawStrip(p, K) + drawDetails(p) + '</div>';
