@@ -33,8 +33,8 @@ function fail(message) {
 }
 
 function replaceOnce(html, marker, replacement) {
-  const parts = html.split(marker);
-  if (parts.length !== 2) fail(`index.html must hold ${marker} exactly once, found ${parts.length - 1}`);
+  const n = count(html, marker);
+  if (n !== 1) fail(`index.html must hold ${marker} exactly once, found ${n}`);
   // A function, so that "$&" and the like in the replacement stay as they are.
   return html.replace(marker, () => replacement);
 }
