@@ -10,9 +10,10 @@ void Layouts::clear() {
 }
 
 int Layouts::child(int node, int item, std::int64_t count) {
-  auto [at, fresh] = children.try_emplace(Step{node, item, count}, static_cast<int>(nodes.size()));
+  Layout step{node, item, count};
+  auto [at, fresh] = children.try_emplace(step, static_cast<int>(nodes.size()));
   if (fresh)
-    nodes.push_back({node, item, count});
+    nodes.push_back(step);
   return at->second;
 }
 
@@ -24,7 +25,7 @@ std::vector<Layout> Layouts::path(int node) const {
   return steps;
 }
 
-std::size_t Layouts::StepHash::operator()(const Step& s) const {
+std::size_t Layouts::StepHash::operator()(const Layout& s) const {
   std::uint64_t h = static_cast<std::uint64_t>(s.parent) * 0x9E3779B97F4A7C15ull;
   h ^= static_cast<std::uint64_t>(s.item) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
   h ^= static_cast<std::uint64_t>(s.count) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);

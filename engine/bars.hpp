@@ -22,6 +22,7 @@ struct Bar {
 struct Layout {
   int parent = -1, item = -1;
   std::int64_t count = 0;
+  bool operator==(const Layout&) const = default;
 };
 
 class Layouts {
@@ -34,16 +35,11 @@ public:
   std::vector<Layout> path(int node) const;
 
 private:
-  struct Step {
-    int parent, item;
-    std::int64_t count;
-    bool operator==(const Step&) const = default;
-  };
   struct StepHash {
-    std::size_t operator()(const Step& s) const;
+    std::size_t operator()(const Layout& s) const;
   };
   std::vector<Layout> nodes;
-  std::unordered_map<Step, int, StepHash> children;
+  std::unordered_map<Layout, int, StepHash> children; // step -> its node
 };
 
 } // namespace qz
