@@ -10,16 +10,14 @@ std::string prefix(const unsigned char (&bytes)[24]) {
   return p + "/";
 }
 
-handler favicon(std::string_view icon) {
-  return [icon](const request&, const respond& out) {
-    reply r;
-    r.set("Content-Type", "image/x-icon");
-    r.body = icon;
-    out(std::move(r));
-  };
-}
-
 namespace {
+
+reply iconreply(std::string_view icon) {
+  reply r;
+  r.set("Content-Type", "image/x-icon");
+  r.body = icon;
+  return r;
+}
 
 reply answer(const site& s, const std::string& rest, const std::string& method) {
   if (rest.empty())
@@ -29,8 +27,7 @@ reply answer(const site& s, const std::string& rest, const std::string& method) 
     r.set("Content-Type", "text/html; charset=utf-8");
     r.body = withkeepalive(*s.page);
   } else if (rest == "qz.ico") {
-    r.set("Content-Type", "image/x-icon");
-    r.body = s.icon;
+    r = iconreply(s.icon);
   } else if (rest == "status") {
     r.status = 204;
   } else {
@@ -40,6 +37,10 @@ reply answer(const site& s, const std::string& rest, const std::string& method) 
 }
 
 } // namespace
+
+handler favicon(std::string_view icon) {
+  return [icon](const request&, const respond& out) { out(iconreply(icon)); };
+}
 
 handler prefixhandler(const site& s) {
   return [s](const request& rq, const respond& out) {
