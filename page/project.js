@@ -3,7 +3,7 @@
 import { result } from './state.js';
 import { T } from './texts.js';
 import { fmtMm, fmtMetres } from './format.js';
-import { $, addRow, addStock, rows, stockRows, invalidate } from './tables.js';
+import { $, addRow, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
 
 // The six members in this order; every value stays a string as the fields hold it.
 export function projectText(inputs) {
@@ -50,8 +50,7 @@ function projectNumber(v) {
 }
 
 function projectAngle(v) {
-  const text = projectValue(v);
-  return text === '45' || text === '90' ? text : '90';
+  return cutAngle(projectValue(v));
 }
 
 // As addRow reads its values: a missing or null right angle follows the left one.

@@ -48,11 +48,15 @@ function tableTextField(value, text) {
 }
 
 // Anything but exactly "45" or "90" (a stray blank, a degree sign) reads as 90.
+export function cutAngle(value) {
+  const text = String(value);
+  return text === '45' || text === '90' ? text : '90';
+}
+
 function angleSelector(value, text) {
   const select = document.createElement('select');
   for (const angle of ['45', '90']) select.add(new Option(angle + '°', angle));
-  const wanted = String(value);
-  select.value = wanted === '45' || wanted === '90' ? wanted : '90';
+  select.value = cutAngle(value);
   select.dataset.label = text;
   select.addEventListener('change', invalidate);
   return select;
