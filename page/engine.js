@@ -13,8 +13,17 @@ const engineUtf8Out = new TextDecoder('utf-8', { ignoreBOM: true });
 const engineUtf16Out = new TextDecoder('utf-16le', { ignoreBOM: true });
 const engineCollator = new Intl.Collator();
 
+// The module's memory as bytes; a grow detaches the old view, which then
+// reads as empty.
+let engineHeap = new Uint8Array(0);
+
+function engineMemory() {
+  if (engineHeap.byteLength === 0) engineHeap = new Uint8Array(engineApi.memory.buffer);
+  return engineHeap;
+}
+
 function engineBytes(ptr, length) {
-  return new Uint8Array(engineApi.memory.buffer, ptr, length);
+  return engineMemory().subarray(ptr, ptr + length);
 }
 
 function engineUpper(ptr, length, out, room) {
@@ -23,20 +32,16 @@ function engineUpper(ptr, length, out, room) {
   return read < upper.length ? -3 * upper.length : written;
 }
 
-// The module's memory as bytes; a grow detaches the old view, which then
-// reads as empty.
-let engineHeap = new Uint8Array(0);
-
 // Sorting many items of one length collates their short, mostly ASCII texts
 // again and again: those are decoded here, cheaper than by TextDecoder.
 function engineShortText(ptr, length) {
-  if (engineHeap.byteLength === 0) engineHeap = new Uint8Array(engineApi.memory.buffer);
+  const heap = engineMemory();
   const end = ptr + length;
-  if (length > 32) return engineUtf8Out.decode(engineHeap.subarray(ptr, end));
+  if (length > 32) return engineUtf8Out.decode(heap.subarray(ptr, end));
   let text = '';
   for (let i = ptr; i < end; i++) {
-    const c = engineHeap[i];
-    if (c > 0x7f) return engineUtf8Out.decode(engineHeap.subarray(ptr, end));
+    const c = heap[i];
+    if (c > 0x7f) return engineUtf8Out.decode(heap.subarray(ptr, end));
     text += String.fromCharCode(c);
   }
   return text;
