@@ -75,10 +75,6 @@ bool decode(std::string_view in, std::string& out) {
   return true;
 }
 
-bool startswith(std::string_view s, std::string_view head) {
-  return s.substr(0, head.size()) == head;
-}
-
 bool schemeis(std::string_view target, std::string_view scheme) {
   if (target.size() < scheme.size())
     return false;
@@ -116,7 +112,7 @@ bool parsetarget(std::string_view target, std::string& path, std::string& query,
     std::size_t at = auth.rfind('@');
     authority = std::string(at == std::string_view::npos ? auth : auth.substr(at + 1));
     target = end == std::string_view::npos ? std::string_view() : target.substr(end);
-  } else if (!startswith(target, "/")) {
+  } else if (!target.starts_with("/")) {
     return false;
   }
   target = target.substr(0, target.find('#'));
@@ -189,7 +185,7 @@ void router::serve(const request& rq, const respond& out) const {
   const handler* best = nullptr;
   std::size_t longest = 0;
   for (const auto& [tree, h] : subtrees)
-    if (startswith(rq.path, tree) && tree.size() > longest) {
+    if (rq.path.starts_with(tree) && tree.size() > longest) {
       best = &h;
       longest = tree.size();
     }
