@@ -7,6 +7,7 @@ import { parseArgs } from 'node:util';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tests/browser/chromium.mjs';
+import { part, pattern, order, plan } from '../tests/browser/plans.mjs';
 
 const { values, positionals } = parseArgs({
   allowPositionals: true,
@@ -21,30 +22,23 @@ const runs = Number(values.runs);
 
 // Patterns of two to nine pieces over ten positions, as a varied workshop list would give.
 function bigPlan(count) {
-  const u = 1000;
-  const K = 3 * u;
+  const S = 6000;
+  const K = 3;
   const patterns = [];
   for (let i = 0; i < count; i++) {
-    const S = 6000 * u;
     const parts = [];
     let used = 0;
     for (let k = 0; k < 2 + (i % 4); k++) {
-      const L = (300 + ((i * 37 + k * 151) % 900)) * u;
+      const L = 300 + ((i * 37 + k * 151) % 900);
       const n = 1 + ((i + k) % 2);
       if (used + n * (L + K) > S) break;
       used += n * (L + K);
-      parts.push({ poz: `D${1 + ((i + k) % 12)}`, part: `Part ${k}`, L, angle: k % 2 ? '45' : '90', right: '45', n });
+      parts.push(part(`D${1 + ((i + k) % 12)}`, `Part ${k}`, L, k % 2 ? '45' : '90', '45', n));
     }
-    const net = parts.reduce((t, p) => t + p.L * p.n, 0);
-    const kerf = parts.reduce((t, p) => t + K * p.n, 0);
-    patterns.push({ code: `P${i % 40}`, S, source: i % 3 ? 'inventory' : 'purchase', count: 1 + (i % 50), rem: S - net - kerf, parts, net, kerf });
+    patterns.push(pattern(`P${i % 40}`, S, i % 3 ? 'inventory' : 'purchase', 1 + (i % 50), parts, K));
   }
-  const orders = Array.from({ length: 40 }, (_, k) => ({
-    code: `P${k}`, S: 6000 * u, bars: 100, inventory: 60, purchase: 40, net: 500000 * u, cut: 1000 * u, rem: 99000 * u,
-  }));
-  const totalBars = patterns.reduce((t, p) => t + p.count, 0);
-  const totalPieces = patterns.reduce((t, p) => t + p.count * p.parts.reduce((s, x) => s + x.n, 0), 0);
-  return { patterns, orders, totalBars, totalPieces, K };
+  const orders = Array.from({ length: 40 }, (_, k) => order(`P${k}`, S, 100, 60, 500000, 1000));
+  return plan(patterns, orders, K);
 }
 
 function median(list) {

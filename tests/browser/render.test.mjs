@@ -3,31 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, openPage } from './chromium.mjs';
-
-const u = 1000; // units per millimetre
-
-function part(poz, name, L, angle, right, n) {
-  return { poz, part: name, L: L * u, angle, right, n };
-}
-
-function pattern(code, S, source, count, parts, K) {
-  const net = parts.reduce((t, p) => t + p.L * p.n, 0);
-  const kerf = parts.reduce((t, p) => t + K * u * p.n, 0);
-  return { code, S: S * u, source, count, rem: S * u - net - kerf, parts, net, kerf };
-}
-
-function order(code, S, bars, inventory, net, cut) {
-  return {
-    code, S: S * u, bars, inventory, purchase: bars - inventory,
-    net: net * u, cut: cut * u, rem: (bars * S - net - cut) * u,
-  };
-}
-
-function plan(patterns, orders, K) {
-  const totalBars = patterns.reduce((t, p) => t + p.count, 0);
-  const totalPieces = patterns.reduce((t, p) => t + p.count * p.parts.reduce((s, x) => s + x.n, 0), 0);
-  return { patterns, orders, totalBars, totalPieces, K: K * u };
-}
+import { part, pattern, order, plan } from './plans.mjs';
 
 const code = 'T64 F 01';
 const yatay = (n) => part('D01', 'Kasa yatay', 1000, '45', '45', n);
