@@ -4,7 +4,7 @@ import { spawn } from 'node:child_process';
 import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 export function build() {
@@ -33,21 +33,29 @@ export function address(url) {
   return { url, port: Number(u.port), address: u.host, prefix: u.pathname };
 }
 
-// Runs the native host with a temporary LOCALAPPDATA that holds the stand-in
-// msedge.exe; resolves once the stand-in has been started. A host that
-// never starts it is stopped here, or it would keep the test running.
+// A temporary LOCALAPPDATA with a folder for msedge.exe where the host looks
+// first, and the environment in which it looks nowhere else.
+export async function profile(prefix) {
+  const root = await mkdtemp(join(tmpdir(), prefix));
+  const browser = join(root, 'Microsoft', 'Edge', 'Application', 'msedge.exe');
+  await mkdir(dirname(browser), { recursive: true });
+  const env = { ...process.env, LOCALAPPDATA: root, ProgramFiles: '', 'ProgramFiles(x86)': '' };
+  return { root, browser, env };
+}
+
+// Runs the native host with the stand-in msedge.exe; resolves once the
+// stand-in has been started. A host that never starts it is stopped here,
+// or it would keep the test running.
 export async function startHost({ env = {} } = {}) {
-  const root = await mkdtemp(join(tmpdir(), 'qz-host-'));
-  const dir = join(root, 'Microsoft', 'Edge', 'Application');
-  await mkdir(dir, { recursive: true });
+  const { root, browser, env: base } = await profile('qz-host-');
   const args = join(root, 'args');
   await writeFile(
-    join(dir, 'msedge.exe'),
+    browser,
     `#!/bin/sh\nprintf '%s\\n' "$@" > "${args}.part" && mv "${args}.part" "${args}"\n`,
     { mode: 0o755 },
   );
   const child = spawn(nativeHost(), [], {
-    env: { ...process.env, LOCALAPPDATA: root, ProgramFiles: '', 'ProgramFiles(x86)': '', ...env },
+    env: { ...base, ...env },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
