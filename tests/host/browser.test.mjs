@@ -4,10 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { launch } from '../browser/chromium.mjs';
-import { startHost } from './host.mjs';
-
-const notice =
-  '<p>Program bağlantısı kesildi. QZ Cutting Optimization uygulamasını yeniden açın.</p>';
+import { startHost, notice } from './host.mjs';
 
 let browser, host;
 before(async () => {

@@ -75,6 +75,13 @@ export async function startHost({ env = {} } = {}) {
   return { ...address(lines[0].replace(/^--app=/, '')), args: lines, child, exited, stop };
 }
 
+// The script the host adds in front of "</body>": it renews the host every
+// minute and puts up the notice once the host is gone.
+export const notice = '<p>Program bağlantısı kesildi. QZ Cutting Optimization uygulamasını yeniden açın.</p>';
+export const keepalive =
+  "<script>setInterval(async()=>{try{let r=await fetch('status',{cache:'no-store'});" +
+  `if(!r.ok)location.replace('./')}catch(e){document.body.innerHTML='${notice}'}},60000)</script>`;
+
 // One request on a connection of its own; the answer is read to the close.
 export function request(port, { method = 'GET', target, host, headers = {}, body = '' }) {
   return new Promise((resolve, reject) => {

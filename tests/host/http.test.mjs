@@ -4,12 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import net from 'node:net';
 import { once } from 'node:events';
-import { startHost, request, parse } from './host.mjs';
-
-const keepalive =
-  "<script>setInterval(async()=>{try{let r=await fetch('status',{cache:'no-store'});" +
-  "if(!r.ok)location.replace('./')}catch(e){document.body.innerHTML='<p>Program bağlantısı " +
-  "kesildi. QZ Cutting Optimization uygulamasını yeniden açın.</p>'}},60000)</script>";
+import { startHost, request, parse, keepalive } from './host.mjs';
 
 let host, icon;
 before(async () => {
