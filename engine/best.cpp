@@ -66,10 +66,44 @@ int compare(const Plan& a, const Plan& b) {
   return 0;
 }
 
+namespace {
+
+// Placeholder until the search lands: the material each code uses, with no
+// bound and no proof.
+Result<Plan> withQuality(Result<Plan> r) {
+  if (!r.ok())
+    return r;
+  Plan& plan = *r.value;
+  for (const Order& o : plan.orders) {
+    if (plan.quality.empty() || plan.quality.back().code != o.code)
+      plan.quality.push_back({o.code, 0, 0, false});
+    plan.quality.back().used = plus(plan.quality.back().used, times(o.bars, o.S));
+  }
+  return r;
+}
+
+Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units K,
+                         const StockMap& stockMap);
+
+} // namespace
+
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
-                      const StockMap& stockMap, std::string_view priority) {
+                      const StockMap& stockMap, std::string_view priority, Watcher* watcher) {
+  if (priority == "optimal") {
+    Result<Plan> r = withQuality(bestOfThree(data, defaultS, K, stockMap));
+    if (watcher && r.ok())
+      watcher->progress(0, 0, [&] { return *r.value; });
+    return r;
+  }
   if (priority != "best")
-    return optimizeTrial(data, defaultS, K, stockMap, priority);
+    return withQuality(optimizeTrial(data, defaultS, K, stockMap, priority));
+  return withQuality(bestOfThree(data, defaultS, K, stockMap));
+}
+
+namespace {
+
+Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units K,
+                         const StockMap& stockMap) {
   Plan plan;
   plan.K = K;
   Workspace work;
@@ -90,5 +124,7 @@ Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
   }
   return {std::move(plan), {}};
 }
+
+} // namespace
 
 } // namespace qz

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,11 +71,24 @@ struct Order {
   units net = 0, cut = 0, rem = 0;
 };
 
+// How close a plan comes to the least material, for one profile code: the
+// length of the bars it cuts, a bound below which no packing of the code's
+// pieces within its stock can go, and whether the plan is proven to use the
+// least material that any such packing can.
+struct Quality {
+  std::string code;
+  units used = 0, bound = 0;
+  bool proven = false;
+};
+
 struct Plan {
   std::vector<Pattern> patterns;
   std::vector<Order> orders;
   std::int64_t totalBars = 0, totalPieces = 0;
   units K = 0;
+  // One per profile code, in the order of the codes' first records; filled
+  // under every strategy.
+  std::vector<Quality> quality;
 };
 
 // Number rules.
@@ -107,7 +121,21 @@ Score score(const Plan& plan);
 // Negative when a scores better than b, zero when they score alike.
 int compare(const Plan& a, const Plan& b);
 
+// Follows a long "optimal" run: called every so many steps with the work done,
+// the material between the best plan found so far and the bound over all
+// codes, and a function that builds that whole plan (finished codes, the code
+// under search at its best so far, the codes still waiting at their "best"
+// packing) for a caller that wants to keep it.
+class Watcher {
+public:
+  virtual ~Watcher() = default;
+  virtual void progress(std::int64_t steps, units gap, const std::function<Plan()>& best) = 0;
+};
+
+// "best" chooses among "short", "long" and "fit" per code; "optimal" searches
+// each code for the packing with the least material, starting from "best".
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
-                      const StockMap& stockMap, std::string_view priority = "best");
+                      const StockMap& stockMap, std::string_view priority = "best",
+                      Watcher* watcher = nullptr);
 
 } // namespace qz
