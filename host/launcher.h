@@ -50,7 +50,8 @@ struct reply {
   void set(const std::string& name, const std::string& value);
 };
 
-// Sends a reply to the client; errors of a client gone away are dropped.
+// Takes the reply to a request. It goes out once the handler has returned,
+// so nothing the handler holds waits on the network.
 using respond = std::function<void(reply&&)>;
 using handler = std::function<void(const request&, const respond&)>;
 

@@ -39,6 +39,6 @@ int main() {
     end();
   }
 
-  serve(acceptor, routes);
+  serve(ioc, acceptor, routes);
   end();
 }

@@ -49,8 +49,9 @@ handler prefixhandler(const site& s) {
       return;
     }
     s.last->store(unixnow());
-    // Held to the return, however it comes: one answer under the prefix at a
-    // time, its writing included.
+    // Held to the return, however it comes: one answer under the prefix is
+    // built at a time. It is sent after the release, so a client that does
+    // not read holds up no one.
     std::lock_guard<std::mutex> held(*s.lock);
     reply r = answer(s, rq.path.substr(s.prefix.size()), rq.method);
     r.headers.insert(r.headers.begin(),

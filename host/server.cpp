@@ -1,12 +1,15 @@
 #include "server.h"
 
-#include <boost/asio/io_context.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace launcher {
 
@@ -34,28 +37,8 @@ std::string address(const tcp::acceptor& acceptor) {
 
 namespace {
 
-constexpr auto headertimeout = std::chrono::seconds(5);
-constexpr auto idletimeout = std::chrono::seconds(30);
-
-// One connection: its own io_context, run only by its own thread, so that
-// reads can time out while the handlers write plainly and block.
-struct connection {
-  asio::io_context ioc;
-  beast::tcp_stream stream{ioc};
-  beast::flat_buffer buffer;
-
-  // Runs one asynchronous operation to its end.
-  template <class Op> error_code run(Op op) {
-    error_code result;
-    ioc.restart();
-    op([&result](error_code ec, std::size_t) { result = ec; });
-    ioc.run();
-    return result;
-  }
-};
-
-void send(connection& c, reply&& a, unsigned version, bool head, bool keep, bool& failed) {
-  http::response<http::string_body> res{static_cast<http::status>(a.status), version};
+httpresponse build(reply&& a, unsigned version, bool keep) {
+  httpresponse res{static_cast<http::status>(a.status), version};
   for (auto& [name, value] : a.headers)
     res.set(name, value);
   res.body() = std::move(a.body);
@@ -63,71 +46,155 @@ void send(connection& c, reply&& a, unsigned version, bool head, bool keep, bool
   // A 204 carries neither a body nor a length.
   if (a.status != 204)
     res.prepare_payload();
-  http::response_serializer<http::string_body> sr{res};
-  error_code ec;
-  if (head)
-    http::write_header(c.stream, sr, ec);
-  else
-    http::write(c.stream, sr, ec);
-  failed = failed || ec;
+  return res;
 }
 
-// The short plain answer for a request that cannot be read.
-void refuse(connection& c, const error_code& ec) {
+// Requests are refused on HTTP/1.1 and the connection closes behind them.
+httpresponse refuse(unsigned status, const std::string& text) {
+  return build(errorreply(status, text), 11, false);
+}
+
+// Chunked, given once, is the one transfer coding the host reads. A body in
+// any other has a length the host cannot know, so what follows the header
+// can be read neither as this body nor as the next request.
+unsigned codingfault(const httprequest& msg) {
+  int chunked = 0;
+  bool given = false;
+  for (const auto& f : msg) {
+    if (f.name() != http::field::transfer_encoding)
+      continue;
+    given = true;
+    for (auto coding : http::token_list(f.value())) {
+      if (!beast::iequals(coding, "chunked"))
+        return 501;
+      ++chunked;
+    }
+  }
+  return chunked > 1 || (given && chunked == 0) ? 400 : 0;
+}
+
+} // namespace
+
+httpresponse answer(const router& r, const httprequest& msg) {
+  if (unsigned status = codingfault(msg))
+    return refuse(status, status == 501 ? "501 Not Implemented" : "400 Bad Request");
+  request rq;
+  std::string authority;
+  if (msg.count(http::field::host) > 1 || !parsetarget(msg.target(), rq.path, rq.query, authority))
+    return refuse(400, "400 Bad Request");
+  rq.method = std::string(msg.method_string());
+  rq.host = msg.target().starts_with("/") ? std::string(msg[http::field::host]) : authority;
+  reply a;
+  r.serve(rq, [&a](reply&& out) { a = std::move(out); });
+  return build(std::move(a), msg.version(), msg.keep_alive());
+}
+
+std::optional<httpresponse> refusal(const error_code& ec) {
   if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
       ec == http::error::partial_message ||
       ec.category() != http::make_error_code(http::error::bad_target).category())
-    return;
-  unsigned status = ec == http::error::header_limit ? 431 : 400;
-  reply r =
-      errorreply(status, status == 431 ? "431 Request Header Fields Too Large" : "400 Bad Request");
-  r.set("Connection", "close");
-  bool failed = false;
-  send(c, std::move(r), 11, false, false, failed);
+    return std::nullopt;
+  if (ec == http::error::header_limit)
+    return refuse(431, "431 Request Header Fields Too Large");
+  return refuse(400, "400 Bad Request");
 }
 
-// Waits for the first bytes of a request on a kept-alive connection.
-bool awaitrequest(connection& c) {
-  c.stream.expires_after(idletimeout);
-  return !c.run([&c](auto done) {
-    c.stream.async_read_some(c.buffer.prepare(4096), [&c, done](error_code ec, std::size_t n) {
-      c.buffer.commit(n);
-      done(ec, n);
-    });
-  });
-}
+namespace {
 
-void session(connection& c, const router& r) {
-  for (bool first = true;; first = false) {
-    if (!first && c.buffer.size() == 0 && !awaitrequest(c))
-      return;
-    http::request_parser<http::string_body> parser;
-    c.stream.expires_after(headertimeout);
-    error_code ec =
-        c.run([&](auto done) { http::async_read_header(c.stream, c.buffer, parser, done); });
-    c.stream.expires_never();
-    if (!ec && !parser.is_done())
-      ec = c.run([&](auto done) { http::async_read(c.stream, c.buffer, parser, done); });
-    if (ec)
-      return refuse(c, ec);
+constexpr auto headertimeout = std::chrono::seconds(5);
+// From the start of a request to its last body byte: a body that trickles in
+// byte by byte still ends here.
+constexpr auto requesttimeout = std::chrono::seconds(10);
+// A client that stops reading its answer is let go after this long.
+constexpr auto writetimeout = std::chrono::seconds(30);
+constexpr auto idletimeout = std::chrono::seconds(30);
+// Connections cost no thread of their own: every wait is asynchronous, and
+// the request lock is held only while an answer is built, so two threads
+// keep the host answering while one of them builds a page.
+constexpr unsigned threads = 2;
 
-    const auto& msg = parser.get();
-    request rq;
-    std::string authority;
-    if (msg.count(http::field::host) > 1 ||
-        !parsetarget(msg.target(), rq.path, rq.query, authority))
-      return refuse(c, http::error::bad_target);
-    rq.method = std::string(msg.method_string());
-    rq.host = msg.target().starts_with("/") ? std::string(msg[http::field::host]) : authority;
+// One connection: its requests one after another, each read, answered and
+// written with the waits above, on the connection's own strand.
+class session : public std::enable_shared_from_this<session> {
+public:
+  session(tcp::socket&& socket, const router& r) : stream(std::move(socket)), routes(r) {}
 
-    bool keep = msg.keep_alive(), head = msg.method() == http::verb::head, failed = false;
-    r.serve(rq, [&](reply&& a) { send(c, std::move(a), msg.version(), head, keep, failed); });
-    if (failed || !keep)
-      break;
+  void start() {
+    asio::dispatch(stream.get_executor(), [self = shared_from_this()] { self->read(); });
   }
-  error_code ec;
-  c.stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-}
+
+private:
+  beast::tcp_stream stream;
+  beast::flat_buffer buffer;
+  const router& routes;
+  std::optional<http::request_parser<http::string_body>> parser;
+  std::chrono::steady_clock::time_point begun;
+  httpresponse res;
+  std::optional<http::response_serializer<http::string_body>> serializer;
+
+  // On a kept-alive connection the next request may be long in coming.
+  void await() {
+    stream.expires_after(idletimeout);
+    stream.async_read_some(buffer.prepare(4096),
+                           [self = shared_from_this()](error_code ec, std::size_t n) {
+                             self->buffer.commit(n);
+                             if (!ec)
+                               self->read();
+                           });
+  }
+
+  void read() {
+    begun = std::chrono::steady_clock::now();
+    parser.emplace();
+    stream.expires_after(headertimeout);
+    http::async_read_header(
+        stream, buffer, *parser,
+        [self = shared_from_this()](error_code ec, std::size_t) { self->onheader(ec); });
+  }
+
+  void onheader(error_code ec) {
+    if (ec || parser->is_done())
+      return onrequest(ec);
+    stream.expires_at(begun + requesttimeout);
+    http::async_read(
+        stream, buffer, *parser,
+        [self = shared_from_this()](error_code ec, std::size_t) { self->onrequest(ec); });
+  }
+
+  void onrequest(error_code ec) {
+    if (ec) {
+      if (std::optional<httpresponse> r = refusal(ec))
+        send(std::move(*r), false);
+      return;
+    }
+    const httprequest& msg = parser->get();
+    send(answer(routes, msg), msg.method() == http::verb::head);
+  }
+
+  void send(httpresponse&& r, bool head) {
+    res = std::move(r);
+    serializer.emplace(res);
+    stream.expires_after(writetimeout);
+    auto done = [self = shared_from_this()](error_code ec, std::size_t) { self->onsent(ec); };
+    if (head)
+      http::async_write_header(stream, *serializer, done);
+    else
+      http::async_write(stream, *serializer, done);
+  }
+
+  void onsent(error_code ec) {
+    if (ec)
+      return;
+    if (!res.keep_alive()) {
+      stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+      return;
+    }
+    if (buffer.size() > 0)
+      read();
+    else
+      await();
+  }
+};
 
 bool transient(const error_code& ec) {
   return ec == asio::error::connection_aborted || ec == asio::error::no_descriptors ||
@@ -135,31 +202,47 @@ bool transient(const error_code& ec) {
          ec == asio::error::interrupted;
 }
 
-} // namespace
-
-void serve(tcp::acceptor& acceptor, const router& r) {
-  for (;;) {
-    auto c = std::make_unique<connection>();
-    error_code ec;
-    acceptor.accept(c->stream.socket(), ec);
-    if (ec) {
-      if (!transient(ec))
-        return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      continue;
+void accept(asio::io_context& ioc, tcp::acceptor& acceptor, asio::steady_timer& pause,
+            const router& r) {
+  acceptor.async_accept(asio::make_strand(ioc), [&](error_code ec, tcp::socket socket) {
+    if (!ec) {
+      std::make_shared<session>(std::move(socket), r)->start();
+    } else if (!transient(ec)) {
+      ioc.stop();
+      return;
+    } else {
+      // Out of descriptors or memory for the moment: try again shortly.
+      pause.expires_after(std::chrono::milliseconds(50));
+      pause.async_wait([&](error_code) { accept(ioc, acceptor, pause, r); });
+      return;
     }
+    accept(ioc, acceptor, pause, r);
+  });
+}
+
+void run(asio::io_context& ioc) {
+  for (;;) {
     try {
-      std::thread([c = std::move(c), &r] {
-        try {
-          session(*c, r);
-        } catch (const std::exception&) {
-          // A connection that fails on its own ends alone.
-        }
-      }).detach();
-    } catch (const std::system_error&) {
-      // No thread to spare: this connection is dropped and closed.
+      ioc.run();
+      return;
+    } catch (const std::exception&) {
+      // A connection that fails on its own ends alone: its session is gone
+      // with the handler that threw.
     }
   }
+}
+
+} // namespace
+
+void serve(asio::io_context& ioc, tcp::acceptor& acceptor, const router& r) {
+  asio::steady_timer pause(ioc);
+  accept(ioc, acceptor, pause, r);
+  std::vector<std::thread> more;
+  for (unsigned i = 1; i < threads; ++i)
+    more.emplace_back([&ioc] { run(ioc); });
+  run(ioc);
+  for (std::thread& t : more)
+    t.join();
 }
 
 } // namespace launcher

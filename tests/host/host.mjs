@@ -1,7 +1,7 @@
 // Starts a built host the way a user's desktop would, with a stand-in
 // browser that records how it was started, and speaks raw HTTP to it.
 import { spawn } from 'node:child_process';
-import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -26,6 +26,19 @@ export async function waitFile(file, what = file, running = () => true) {
   }
   throw new Error(`${what} never appeared`);
 }
+
+// Polls fn until it holds; fails with what after about a minute.
+export async function until(fn, what) {
+  for (let i = 0; i < 600; i++) {
+    if (await fn()) return;
+    await sleep(100);
+  }
+  throw new Error(what);
+}
+
+// How many threads and open descriptors a running process has.
+export const threads = async (pid) => (await readdir(`/proc/${pid}/task`)).length;
+export const descriptors = async (pid) => (await readdir(`/proc/${pid}/fd`)).length;
 
 // The start address handed to the browser, split into its parts.
 export function address(url) {

@@ -74,29 +74,6 @@ test('app: the same page every time, with one keep-alive script and one icon lin
   assert.equal(head.body.length, 0);
 });
 
-test('a slow reader holds the prefix while the favicon is served at once', async () => {
-  // Pipelined page requests that are never read fill every buffer on the
-  // way, so the host blocks writing with the request lock held.
-  const slow = net.connect(host.port, '127.0.0.1');
-  await once(slow, 'connect');
-  slow.pause();
-  const one = `GET ${host.prefix}app HTTP/1.1\r\nHost: ${host.address}\r\n\r\n`;
-  slow.write(one.repeat(200));
-  await new Promise((r) => setTimeout(r, 1000));
-
-  let statusDone = false;
-  const status = get(host.prefix + 'status').then((a) => ((statusDone = true), a));
-  const favicon = await get('/favicon.ico');
-  assert.equal(favicon.status, 200);
-  await new Promise((r) => setTimeout(r, 300));
-  assert.equal(statusDone, false, 'status waits for the request lock');
-
-  // The reader goes away mid-write: the lock comes free and the host goes on.
-  slow.destroy();
-  assert.equal((await status).status, 204);
-  assert.equal((await get(host.prefix + 'app')).status, 200);
-});
-
 test('a header that never ends is cut off without an answer', async () => {
   const socket = net.connect(host.port, '127.0.0.1');
   const chunks = [];
