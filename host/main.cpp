@@ -34,7 +34,9 @@ int main() {
 
   page = prepare(pagedata(), iconlink(icondata()));
 
-  if (std::string e = win::edge("http://" + listener + secret); !e.empty()) {
+  std::string start = "http://" + listener + secret;
+  win::announce(start);
+  if (std::string e = win::edge(start); !e.empty()) {
     win::msg(e);
     end();
   }

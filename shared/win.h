@@ -14,6 +14,10 @@ void msg(const std::string& text);
 // The installation folder: LOCALAPPDATA joined with the product's name.
 std::string appdir();
 
+// Tells whoever started the program where it is: one line on standard
+// output on POSIX; the Windows program has no console and says nothing.
+void announce(const std::string& url);
+
 // Opens url in a browser window and does not wait for it; returns the error
 // of the one start attempt, or "".
 std::string edge(const std::string& url);

@@ -79,6 +79,8 @@ void msg(const std::string& text) {
          0x40);
 }
 
+void announce(const std::string&) {}
+
 std::string random(unsigned char* out, std::size_t n) {
   LONG s = BCryptGenRandom(nullptr, out, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
   return s >= 0 ? "" : "BCryptGenRandom failed";

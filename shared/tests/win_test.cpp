@@ -121,11 +121,21 @@ TEST_F(Edge, ABrowserThatWillNotStartIsTheAnswer) {
   EXPECT_FALSE(fs::exists(root / "ran"));
 }
 
-TEST_F(Edge, PrintsTheAddressWhenNothingOpensIt) {
+TEST_F(Edge, WithoutAnOpenerSaysSoAndSucceeds) {
   setenv("PATH", "/nonexistent", 1);
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(win::edge("http://d/"), "");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "http://d/\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "xdg-open: No such file or directory; open the address above in a browser\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(Announce, PrintsOneLineWithTheAddress) {
+  testing::internal::CaptureStdout();
+  win::announce("http://127.0.0.1:8/p/");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "QZ Cutting Optimization: http://127.0.0.1:8/p/\n");
 }
 
 TEST(Msg, ShowsTheCaptionAndTheTextOrNothingForATextWithNul) {
