@@ -7,6 +7,7 @@ import { $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelR
 import { render } from './render.js';
 import { importPaste } from './paste.js';
 import { saveProject, openProject, exportOrders, exportCuts } from './project.js';
+import { startSearch, cancelSearch, labelSearch } from './optimal.js';
 
 function isEmptyRow(row) {
   return row.every((cell) => cell === '');
@@ -16,6 +17,19 @@ function showError(e) {
   $('error').textContent = e instanceof Error ? e.message : String(e);
 }
 
+function showPlan(plan) {
+  setResult(plan);
+  render(plan);
+}
+
+// A failed run never leaves a plan on screen, not even a half-drawn one.
+function showFailure(e) {
+  invalidate();
+  showError(e);
+}
+
+// "optimal" searches in a worker and shows its outcome when it arrives; the
+// other strategies run here and now.
 export function run() {
   invalidate();
   $('error').textContent = '';
@@ -23,13 +37,11 @@ export function run() {
     const cutRows = rows().filter((row) => !isEmptyRow(row));
     const { S, K } = settings($('stock').value, $('kerf').value, cutRows.length);
     const stockMap = getStockMap(K, stockRows());
-    const plan = optimize(cutRows, S, K, stockMap, $('priority').value);
-    setResult(plan);
-    render(plan);
+    const priority = $('priority').value;
+    if (priority === 'optimal') startSearch({ rows: cutRows, S, K, stockMap }, { plan: showPlan, failed: showFailure });
+    else showPlan(optimize(cutRows, S, K, stockMap, priority));
   } catch (e) {
-    // A failed run never leaves a plan on screen, not even a half-drawn one.
-    invalidate();
-    showError(e);
+    showFailure(e);
   }
 }
 
@@ -41,6 +53,7 @@ export function applyLanguage() {
   $('paste').placeholder = T(15);
   $('language').setAttribute('aria-label', T(63));
   labelRows();
+  labelSearch();
   if (result) render(result);
   else $('resultTitle').textContent = '02 / ' + T(18);
   $('error').textContent = '';
@@ -76,6 +89,11 @@ function wireControls() {
   onControl('clear', 'click', clearCuts);
   onControl('sample', 'click', loadSample);
   onControl('run', 'click', run);
+  onControl('cancel', 'click', cancelSearch);
+  onControl('offer', 'click', () => {
+    $('priority').value = 'optimal';
+    run();
+  });
   onControl('import', 'click', importPaste);
   onControl('save', 'click', saveProject);
   onControl('load', 'click', () => $('file').click());

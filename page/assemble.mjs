@@ -16,11 +16,18 @@ const moduleOrder = [
   'engine.js',
   'format.js',
   'tables.js',
+  'quality.js',
   'render.js',
   'paste.js',
   'project.js',
+  'optimal.js',
   'app.js',
 ];
+
+// The worker of the "optimal" search, from the same sources: the engine bridge
+// and the search, in this order, then started on the worker's own scope.
+const workerOrder = ['engine.js', 'search.js'];
+const workerStart = 'serveSearch(self);';
 
 const styleTag = '<link rel="stylesheet" href="style.css">';
 const logoRef = 'src="logo.png"';
@@ -68,7 +75,7 @@ function lineOf(text, offset) {
 
 // One module's top-level names, its imports and exports, and its text with
 // the import statements and export keywords cut out.
-function readModule(name, text) {
+function readModule(name, text, set) {
   let ast;
   try {
     ast = parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
@@ -83,8 +90,8 @@ function readModule(name, text) {
   for (const node of ast.body) {
     if (node.type === 'ImportDeclaration') {
       const from = node.source.value;
-      if (!from.startsWith('./') || !moduleOrder.includes(from.slice(2))) {
-        fail(`${where(node)}: imports '${from}', which is not one of the page modules`);
+      if (!from.startsWith('./') || !set.names.includes(from.slice(2))) {
+        fail(`${where(node)}: imports '${from}', which is not one of the ${set.what} modules`);
       }
       for (const s of node.specifiers) {
         if (s.type !== 'ImportSpecifier') fail(`${where(node)}: only named imports can be assembled`);
@@ -128,8 +135,8 @@ function readModule(name, text) {
   return { name, declared, exported, imports, body };
 }
 
-function checkNames(modules) {
-  const owner = new Map([['wasmBase64', 'the assembled script']]);
+function checkNames(modules, reserved) {
+  const owner = new Map(reserved.map((name) => [name, 'the assembled script']));
   for (const m of modules) {
     for (const n of m.declared) {
       if (owner.has(n)) fail(`'${n}' is declared in both ${owner.get(n)} and ${m.name}; all modules share one scope`);
@@ -144,11 +151,20 @@ function checkNames(modules) {
   }
 }
 
-function pageScript(modules, wasmBase64) {
-  const read = modules.map((m) => readModule(m.name, m.text));
-  checkNames(read);
-  const parts = read.map((m) => `// ${m.name}\n${m.body.trim()}\n`);
-  return `'use strict';\nconst wasmBase64 = "${wasmBase64}";\n\n${parts.join('\n')}`;
+const pageSet = { what: 'page', names: moduleOrder, reserved: ['wasmBase64', 'workerSource'] };
+const workerSet = { what: 'worker', names: workerOrder, reserved: [] };
+
+// The modules' bodies as one classic script in one scope, in the given order.
+function joinModules(modules, set) {
+  const read = modules.map((m) => readModule(m.name, m.text, set));
+  checkNames(read, set.reserved);
+  return read.map((m) => `// ${m.name}\n${m.body.trim()}\n`).join('\n');
+}
+
+function pageScript(modules, worker, wasmBase64) {
+  const workerSource = `'use strict';\n${joinModules(worker, workerSet)}\n${workerStart}\n`;
+  return `'use strict';\nconst wasmBase64 = "${wasmBase64}";\n`
+    + `const workerSource = ${JSON.stringify(workerSource)};\n\n${joinModules(modules, pageSet)}`;
 }
 
 function count(text, part) {
@@ -185,12 +201,12 @@ function checkReferences(html, css) {
   }
 }
 
-// sources: { html, css, logo (bytes), wasm (bytes), modules: [{ name, text }] }
+// sources: { html, css, logo (bytes), wasm (bytes), modules and worker: [{ name, text }] }
 export function assemble(sources) {
   if (Buffer.from(sources.wasm).subarray(0, 4).toString('latin1') !== '\0asm') {
     fail('the engine file is not a WebAssembly module');
   }
-  const script = pageScript(sources.modules, Buffer.from(sources.wasm).toString('base64'));
+  const script = pageScript(sources.modules, sources.worker, Buffer.from(sources.wasm).toString('base64'));
   checkInline(sources.css, script);
   let html = sources.html;
   html = replaceOnce(html, styleTag, `<style>\n${sources.css.trim()}\n</style>`);
@@ -209,6 +225,7 @@ function readSources(dir, wasmFile) {
     logo: readFileSync(join(dir, 'logo.png')),
     wasm: readFileSync(wasmFile),
     modules: moduleOrder.map((name) => ({ name, text: text(name) })),
+    worker: workerOrder.map((name) => ({ name, text: text(name) })),
   };
 }
 

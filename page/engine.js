@@ -6,6 +6,8 @@
 export const unit = 1000;
 
 let engineApi = null;
+// The compiled module, which a worker can be given to run the engine too.
+export let engineCode = null;
 let engineMessage = (n) => `[${n}] `;
 const engineUtf8In = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF that belongs to a text.
@@ -75,13 +77,27 @@ function engineSystem(module) {
   return calls;
 }
 
+// The watcher of the search under way: progress(steps, gap) says whether it
+// wants the best plan so far, which best(plan) then receives.
+let engineWatch = null;
+
+function engineProgress(steps, gap) {
+  return engineWatch?.progress(steps, gap) ? 1 : 0;
+}
+
+function engineBest() {
+  engineWatch.best(readPlan(readOutput()));
+}
+
+// Takes the module's bytes, or the module itself as compiled elsewhere.
 export async function init(bytes) {
-  const module = await WebAssembly.compile(bytes);
+  const module = bytes instanceof WebAssembly.Module ? bytes : await WebAssembly.compile(bytes);
   const instance = await WebAssembly.instantiate(module, {
-    env: { upper: engineUpper, collate: engineCollate },
+    env: { upper: engineUpper, collate: engineCollate, searchProgress: engineProgress, searchBest: engineBest },
     wasi_snapshot_preview1: engineSystem(module),
   });
   engineApi = instance.exports;
+  engineCode = module;
   engineHeap = new Uint8Array(0);
   engineApi._initialize();
 }
@@ -174,7 +190,8 @@ export function getStockMap(K, stockRows) {
   return map;
 }
 
-export function optimize(data, defaultS, K, stockMap, priority = 'best') {
+// watch, for a long search: { progress(steps, gap), best(plan) }, as engineWatch.
+export function optimize(data, defaultS, K, stockMap, priority = 'best', watch = null) {
   const stock = stockMap ?? new Map();
   const texts = [asText(priority)];
   const numbers = [wholeUnits(defaultS, 'defaultS'), wholeUnits(K, 'K'), data.length];
@@ -187,7 +204,12 @@ export function optimize(data, defaultS, K, stockMap, priority = 'best') {
     for (const { S, n } of entries) numbers.push(wholeUnits(S, 'S'), wholeUnits(n, 'n'));
   }
   writeInput(texts, numbers);
-  return readPlan(callEngine('qz_optimize'));
+  engineWatch = watch;
+  try {
+    return readPlan(callEngine('qz_optimize'));
+  } finally {
+    engineWatch = null;
+  }
 }
 
 // The reverse of writePlan in engine/wasm/abi.cpp.
@@ -224,5 +246,9 @@ function readPlan({ numbers, texts }) {
       rem: next(),
     };
   }
-  return { patterns, orders, totalBars, totalPieces, K };
+  const quality = new Array(next());
+  for (let i = 0; i < quality.length; i++) {
+    quality[i] = { code: text(), used: next(), bound: next(), proven: next() === 1 };
+  }
+  return { patterns, orders, totalBars, totalPieces, K, quality };
 }

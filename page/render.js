@@ -2,6 +2,7 @@
 import { $, esc } from './tables.js';
 import { T } from './texts.js';
 import { fmt, fmtMm, fmtMetres } from './format.js';
+import { drawQuality } from './quality.js';
 
 const palette = [
   '#ef7777', '#79b4f1', '#82cc8b', '#ff9d40', '#c5a1ed',
@@ -95,6 +96,7 @@ export function render(r) {
   $('visual').classList.remove('hidden');
   $('resultTitle').textContent = '02 / ' + $('project').value + ' — ' + T(18);
   $('stats').innerHTML = drawStats(r);
+  drawQuality(r, $('priority').value);
   $('orders').innerHTML = r.orders.map(drawOrder).join('');
   $('legend').innerHTML = drawLegend(r);
   $('patterns').innerHTML = r.patterns.map((p, i) => drawPattern(p, i + 1, r.K)).join('');

@@ -2,6 +2,7 @@
 // reading them back, labelling the page, and the sample project.
 import { setResult } from './state.js';
 import { T } from './texts.js';
+import { stopSearch } from './optimal.js';
 
 export function $(id) {
   return document.getElementById(id);
@@ -13,7 +14,9 @@ export function esc(v) {
   return String(v).replace(/[&<>"']/g, (c) => markupEscapes[c]);
 }
 
+// A search under way was started on the inputs as they were: it ends too.
 export function invalidate() {
+  stopSearch();
   setResult(null);
   $('summary').classList.add('hidden');
   $('visual').classList.add('hidden');

@@ -988,10 +988,138 @@ const sideAngleWords = {
   pl: ['Kąt lewy', 'Kąt prawy'],
 };
 
+// Texts 87 to 95, the "optimal" strategy: its option, the quality line of a
+// plan, the offer to search, the search's progress and its stop button, and
+// the note on a plan whose search was stopped. {m}, {p} and {steps} stand for
+// figures filled in by fill.
+const searchWords = {
+  tr: [
+    'En az malzeme (optimum)',
+    'Plan kalitesi: optimum olduğu kanıtlandı',
+    'Plan kalitesi: mümkün olan en az malzemeden en çok {m} m ({p} %) fazla malzeme',
+    'Plan kalitesi: alt sınır bilinmiyor',
+    'Optimum planı bul',
+    'Optimum plan aranıyor…',
+    '{steps} adım, fark {m} m',
+    'Durdur ve şimdiye kadarki en iyi planı koru',
+    'arama durduruldu, optimum kanıtlanmadı',
+  ],
+  en: [
+    'Least material (optimal)',
+    'Plan quality: proven optimal',
+    'Plan quality: at most {m} m ({p} %) more material than the least possible',
+    'Plan quality: no lower bound known',
+    'Find the optimal plan',
+    'Searching for the optimal plan…',
+    '{steps} steps, gap {m} m',
+    'Stop and keep the best plan so far',
+    'search stopped, not proven optimal',
+  ],
+  de: [
+    'Geringster Materialverbrauch (optimal)',
+    'Planqualität: nachweislich optimal',
+    'Planqualität: höchstens {m} m ({p} %) mehr Material als der geringstmögliche Verbrauch',
+    'Planqualität: keine untere Schranke bekannt',
+    'Optimalen Plan suchen',
+    'Optimaler Plan wird gesucht…',
+    '{steps} Schritte, Abstand {m} m',
+    'Anhalten und bisher besten Plan behalten',
+    'Suche angehalten, Optimalität nicht nachgewiesen',
+  ],
+  fr: [
+    'Matière minimale (optimal)',
+    'Qualité du plan : optimalité prouvée',
+    'Qualité du plan : au plus {m} m ({p} %) de matière de plus que le minimum possible',
+    'Qualité du plan : aucune borne inférieure connue',
+    'Chercher le plan optimal',
+    'Recherche du plan optimal…',
+    '{steps} étapes, écart {m} m',
+    'Arrêter et garder le meilleur plan trouvé',
+    'recherche arrêtée, optimalité non prouvée',
+  ],
+  es: [
+    'Mínimo material (óptimo)',
+    'Calidad del plan: óptimo demostrado',
+    'Calidad del plan: como máximo {m} m ({p} %) más de material que el mínimo posible',
+    'Calidad del plan: no se conoce una cota inferior',
+    'Buscar el plan óptimo',
+    'Buscando el plan óptimo…',
+    '{steps} pasos, diferencia {m} m',
+    'Detener y conservar el mejor plan hasta ahora',
+    'búsqueda detenida, óptimo no demostrado',
+  ],
+  it: [
+    'Minimo materiale (ottimale)',
+    'Qualità del piano: ottimalità dimostrata',
+    'Qualità del piano: al massimo {m} m ({p} %) di materiale in più rispetto al minimo possibile',
+    'Qualità del piano: nessun limite inferiore noto',
+    'Cerca il piano ottimale',
+    'Ricerca del piano ottimale…',
+    '{steps} passi, scarto {m} m',
+    'Ferma e tieni il miglior piano finora',
+    'ricerca interrotta, ottimalità non dimostrata',
+  ],
+  pt: [
+    'Mínimo de material (ótimo)',
+    'Qualidade do plano: ótimo comprovado',
+    'Qualidade do plano: no máximo {m} m ({p} %) a mais de material do que o mínimo possível',
+    'Qualidade do plano: nenhum limite inferior conhecido',
+    'Procurar o plano ótimo',
+    'Procurando o plano ótimo…',
+    '{steps} passos, diferença {m} m',
+    'Parar e manter o melhor plano até agora',
+    'busca interrompida, ótimo não comprovado',
+  ],
+  ru: [
+    'Минимум материала (оптимум)',
+    'Качество плана: оптимальность доказана',
+    'Качество плана: не более {m} m ({p} %) материала сверх минимально возможного',
+    'Качество плана: нижняя граница неизвестна',
+    'Найти оптимальный план',
+    'Идёт поиск оптимального плана…',
+    'Шагов: {steps}, разрыв {m} m',
+    'Остановить и оставить лучший план на сейчас',
+    'поиск остановлен, оптимальность не доказана',
+  ],
+  ar: [
+    'أقل استهلاك للمادة (الأمثل)',
+    'جودة الخطة: ثبت أنها الأمثل',
+    'جودة الخطة: زيادة لا تتجاوز {m} m ({p} %) من المادة على أقل كمية ممكنة',
+    'جودة الخطة: لا يُعرف حد أدنى',
+    'ابحث عن الخطة المثلى',
+    'جارٍ البحث عن الخطة المثلى…',
+    '{steps} خطوة، الفارق {m} m',
+    'أوقف البحث واحتفظ بأفضل خطة حتى الآن',
+    'توقف البحث دون إثبات الأمثلية',
+  ],
+  zh: [
+    '最少用料（最优）',
+    '方案质量：已证明最优',
+    '方案质量：用料至多比最小可能用量多 {m} m（{p} %）',
+    '方案质量：下界未知',
+    '寻找最优方案',
+    '正在寻找最优方案…',
+    '已计算 {steps} 步，差距 {m} m',
+    '停止并保留目前最佳方案',
+    '搜索已停止，未证明最优',
+  ],
+  pl: [
+    'Najmniej materiału (optymalnie)',
+    'Jakość planu: optymalność udowodniona',
+    'Jakość planu: co najwyżej {m} m ({p} %) materiału ponad najmniejsze możliwe zużycie',
+    'Jakość planu: dolne ograniczenie nieznane',
+    'Znajdź plan optymalny',
+    'Trwa szukanie planu optymalnego…',
+    'Kroki: {steps}, luka {m} m',
+    'Zatrzymaj i zachowaj najlepszy dotąd plan',
+    'wyszukiwanie zatrzymane, optymalność nieudowodniona',
+  ],
+};
+
 // The paste hint closes with the seven-column layout, spelled with the
 // language's own column headings so it always matches the cut table.
 function buildTexts(code) {
-  const texts = [...baseTexts[code], ...angleWords[code], ...sideAngleWords[code]];
+  const texts = [...baseTexts[code], ...angleWords[code], ...sideAngleWords[code], ...searchWords[code]];
   const columns = [10, 11, 12, 13, 85, 86, 14].map((n) => texts[n]);
   texts[64] += ' | 7: ' + columns.join(' · ');
   return texts;
@@ -1001,4 +1129,9 @@ export const LANG = Object.fromEntries(languages.map(([code]) => [code, buildTex
 
 export function T(n) {
   return LANG[lang][n];
+}
+
+// Text n with each {name} in it replaced by values[name].
+export function fill(n, values) {
+  return T(n).replace(/\{(\w+)\}/g, (_, name) => values[name]);
 }

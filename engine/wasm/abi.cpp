@@ -17,6 +17,18 @@
 
 #define QZ_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
+extern "C" {
+// Hears how a long search goes: steps done and the material between the best
+// plan so far and the bound. Returns non-zero when the script wants that plan;
+// it is then written to the output and searchBest is called, so the script can
+// read it before the search goes on. The script keeps the clock and decides
+// how often it asks: the engine has none.
+__attribute__((import_module("env"), import_name("searchProgress"))) std::int32_t
+searchProgress(double steps, double gap);
+
+__attribute__((import_module("env"), import_name("searchBest"))) void searchBest();
+}
+
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -206,7 +218,25 @@ void writePlan(const qz::Plan& plan) {
     output.number(static_cast<double>(o.cut));
     output.number(static_cast<double>(o.rem));
   }
+  output.number(static_cast<double>(plan.quality.size()));
+  for (const qz::Quality& q : plan.quality) {
+    output.text(q.code);
+    output.number(static_cast<double>(q.used));
+    output.number(static_cast<double>(q.bound));
+    output.number(q.proven ? 1 : 0);
+  }
 }
+
+class ScriptWatcher : public qz::Watcher {
+public:
+  void progress(std::int64_t steps, qz::units gap, const std::function<qz::Plan()>& best) override {
+    if (searchProgress(static_cast<double>(steps), static_cast<double>(gap)) == 0)
+      return;
+    output.clear();
+    writePlan(best());
+    searchBest();
+  }
+};
 
 } // namespace
 
@@ -280,7 +310,8 @@ QZ_EXPORT(qz_stock_map) int qzStockMap() {
 // Input: defaultS, K, the number of rows, the number of texts of each row,
 // the number of stock codes and per code its number of entries and S, n of
 // each; texts: the strategy, the rows' texts, the stock codes.
-// Output: the plan (see writePlan).
+// Output: the plan (see writePlan); during a search, also the best plan so far
+// whenever searchProgress asks for it.
 QZ_EXPORT(qz_optimize) int qzOptimize() {
   Reader in;
   qz::units defaultS = in.whole();
@@ -302,7 +333,8 @@ QZ_EXPORT(qz_optimize) int qzOptimize() {
     }
   }
   releaseInput();
-  auto r = qz::optimize(data, defaultS, K, stockMap, priority);
+  ScriptWatcher watcher;
+  auto r = qz::optimize(data, defaultS, K, stockMap, priority, &watcher);
   // The rows are no longer needed; give their memory back before the plan is written.
   std::vector<qz::CutRow>().swap(data);
   if (!r.ok())

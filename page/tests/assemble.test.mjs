@@ -34,11 +34,19 @@ function sources(change = {}) {
         text: "import {\n  lang,\n  setLang,\n} from './state.js';\n\nexport function run() {\n  setLang('en');\n  return lang + wasmBase64.length;\n}\n",
       },
     ],
+    worker: [
+      { name: 'engine.js', text: "export function init(engine) {\n  return 'engine ' + engine;\n}\n" },
+      {
+        name: 'search.js',
+        text: "import { init } from './engine.js';\n\nexport function serveSearch(scope) {\n  scope.onmessage = (m) => scope.postMessage(init(m));\n}\n",
+      },
+    ],
     ...change,
   };
 }
 
 const withModule = (name, text) => ({ modules: [...sources().modules, { name, text }] });
+const withWorkerModule = (name, text) => ({ worker: [...sources().worker, { name, text }] });
 
 test('the page inlines style, logo, engine and modules into one classic script', () => {
   const page = assemble(sources());
@@ -50,6 +58,20 @@ test('the page inlines style, logo, engine and modules into one classic script',
   assert.ok(script.indexOf('let lang') < script.indexOf('function run'), 'modules keep their order');
   // The modules share one scope: app.js sees state.js's binding change.
   assert.equal(vm.runInNewContext(`${script}\nrun();`), 'en12');
+});
+
+test('the worker is the engine and the search in one script, started on its own scope', () => {
+  const script = assemble(sources()).match(/<script>\n([\s\S]*)<\/script>\n<\/body>/)[1];
+  const workerSource = vm.runInNewContext(`${script}\nworkerSource;`);
+  assert.match(workerSource, /^'use strict';\n/);
+  assert.doesNotMatch(workerSource, /\bimport\b|\bexport\b|wasmBase64/);
+  const posted = [];
+  const self = { postMessage: (m) => posted.push(m) };
+  vm.runInNewContext(workerSource, { self });
+  self.onmessage('module');
+  assert.deepEqual(posted, ['engine module']);
+  // The page's own scope holds none of the worker's modules that it does not import.
+  assert.doesNotMatch(script.replace(/const workerSource = .*\n/, ''), /serveSearch/);
 });
 
 test('faults in the modules stop the assembly', () => {
@@ -64,6 +86,10 @@ test('faults in the modules stop the assembly', () => {
     ['a default export', withModule('render.js', 'export default 1;'), /only named exports/],
     ['top-level await', withModule('render.js', 'await Promise.resolve();'), /render\.js: not valid as part of a classic script/],
     ['a syntax error', withModule('render.js', 'function ('), /render\.js: Unexpected token/],
+    ['a page module importing the worker', withModule('render.js', "import { serveSearch } from './search.js';"), /not one of the page modules/],
+    ['a worker module importing the page', withWorkerModule('more.js', "import { lang } from './state.js';"), /more\.js:1: imports '\.\/state\.js', which is not one of the worker modules/],
+    ['a name declared twice in the worker', withWorkerModule('more.js', 'function init() {}'), /'init' is declared in both engine\.js and more\.js/],
+    ['a module redeclaring the worker constant', withModule('render.js', 'let workerSource;'), /'workerSource'/],
   ];
   for (const [name, change, message] of cases) {
     assert.throws(() => assemble(sources(change)), (e) => e instanceof AssemblyError && message.test(e.message), name);

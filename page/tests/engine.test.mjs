@@ -27,7 +27,7 @@ before(async () => {
 
 // A project file as the page opens it (the page's own parser) and runs it:
 // the tables read back trimmed, the browser's field rules, then the run flow.
-const options = ['best', 'short', 'long'];
+const options = ['best', 'short', 'long', 'optimal'];
 
 function readBack(entry) {
   const texts = entry.slice(0, 5).map((t) => t.trim());
@@ -88,7 +88,8 @@ describe('the sample project', () => {
     });
     const long = (n) => part('D01', 'Kasa yatay', 1000, '45', '45', n);
     const short = (n) => part('D01', 'Kasa düşey', 500, '45', '45', n);
-    assert.deepEqual(result.plan, {
+    const { quality, ...records } = result.plan;
+    assert.deepEqual(records, {
       patterns: [
         pattern(
           5000,
@@ -117,6 +118,8 @@ describe('the sample project', () => {
       totalPieces: 600,
       K: 6000,
     });
+    // The 135 bars hold 722,500 mm.
+    assert.deepEqual(quality.map((q) => [q.code, q.used]), [['T64 F 01', 722500000]]);
     // The page relies on the record fields standing in this order.
     assert.deepEqual(Object.keys(result.plan.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
   });
@@ -305,6 +308,8 @@ describe('the same plans as the native qz-plan', () => {
       assert.ok(cli.status === 0 || cli.status === 1, cli.stderr);
       const native = JSON.parse(cli.stdout);
       const wasm = JSON.parse(JSON.stringify(runProject(project)));
+      // A qz-plan that writes no quality is compared on the records alone.
+      if (native.plan && !('quality' in native.plan)) delete wasm.plan.quality;
       assert.deepEqual(wasm, native);
       assert.equal(JSON.stringify(wasm), JSON.stringify(native), 'fields in the same order');
     });

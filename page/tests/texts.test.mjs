@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { LANG, languages, T } from '../texts.js';
+import { LANG, languages, T, fill } from '../texts.js';
 import { lang, setLang } from '../state.js';
 
 const codes = ['tr', 'en', 'de', 'fr', 'es', 'it', 'pt', 'ru', 'ar', 'zh', 'pl'];
@@ -96,6 +96,15 @@ const trTexts = [
   '45°: uzun uçtan uzun uca ölçü. Ortak gönye kesimi tasarrufu uygulanmaz; testere payı stok ekseninde girilmelidir.', // 84
   'Sol açı', // 85
   'Sağ açı', // 86
+  'En az malzeme (optimum)', // 87
+  'Plan kalitesi: optimum olduğu kanıtlandı', // 88
+  'Plan kalitesi: mümkün olan en az malzemeden en çok {m} m ({p} %) fazla malzeme', // 89
+  'Plan kalitesi: alt sınır bilinmiyor', // 90
+  'Optimum planı bul', // 91
+  'Optimum plan aranıyor…', // 92
+  '{steps} adım, fark {m} m', // 93
+  'Durdur ve şimdiye kadarki en iyi planı koru', // 94
+  'arama durduruldu, optimum kanıtlanmadı', // 95
 ];
 const enTexts = [
   'Professional profile cutting plan', // 0
@@ -185,6 +194,15 @@ const enTexts = [
   '45°: long-point to long-point. No shared mitre savings; enter kerf along the stock axis.', // 84
   'Left angle', // 85
   'Right angle', // 86
+  'Least material (optimal)', // 87
+  'Plan quality: proven optimal', // 88
+  'Plan quality: at most {m} m ({p} %) more material than the least possible', // 89
+  'Plan quality: no lower bound known', // 90
+  'Find the optimal plan', // 91
+  'Searching for the optimal plan…', // 92
+  '{steps} steps, gap {m} m', // 93
+  'Stop and keep the best plan so far', // 94
+  'search stopped, not proven optimal', // 95
 ];
 
 // Texts that read the same way in every language: the header words the paste
@@ -204,13 +222,13 @@ const fixed = {
 };
 const fixedNumbers = [10, 11, 14, 22, 63, 85, 86];
 
-test('every language holds 87 plain texts in selector order', () => {
+test('every language holds 96 plain texts in selector order', () => {
   assert.deepEqual(languages.map(([code]) => code), codes);
   assert.deepEqual(Object.keys(LANG), codes);
   assert.deepEqual(languages.map(([, name]) => name),
     ['Türkçe', 'English', 'Deutsch', 'Français', 'Español', 'Italiano', 'Português', 'Русский', 'العربية', '中文', 'Polski']);
   for (const code of codes) {
-    assert.equal(LANG[code].length, 87, code);
+    assert.equal(LANG[code].length, 96, code);
     LANG[code].forEach((text, n) => {
       assert.equal(typeof text, 'string', `${code} ${n}`);
       assert.ok(text.trim() !== '', `${code} ${n} is empty`);
@@ -271,6 +289,45 @@ test('shared wordings stay separate numbers', () => {
   for (const code of codes) assert.equal(LANG[code][76], LANG[code][71], code);
   assert.equal(LANG.en[75], 'New purchase');
   assert.equal(LANG.en[78], 'New purchase');
+});
+
+// The figures a text carries are filled in by name, so every language must
+// hold exactly the names of the English text, and no other braces.
+test('texts with figures hold the same placeholders in every language', () => {
+  const names = (text) => (text.match(/\{\w+\}/g) ?? []).sort();
+  const braces = (text) => (text.match(/[{}]/g) ?? []).length;
+  for (const code of codes) {
+    LANG[code].forEach((text, n) => {
+      assert.deepEqual(names(text), names(LANG.en[n]), `${code} ${n}`);
+      assert.equal(braces(text), names(text).length * 2, `${code} ${n} has a stray brace`);
+    });
+  }
+  assert.deepEqual(names(LANG.en[89]), ['{m}', '{p}']);
+  assert.deepEqual(names(LANG.en[93]), ['{m}', '{steps}']);
+});
+
+test('the texts of the optimal search are written in each language', () => {
+  // Scripts that must appear in a language's own texts 87 to 95.
+  const scripts = { ar: /\p{Script=Arabic}/u, ru: /\p{Script=Cyrillic}/u, zh: /\p{Script=Han}/u };
+  for (const code of codes) {
+    for (let n = 87; n <= 95; n++) {
+      if (code !== 'en') assert.notEqual(LANG[code][n], LANG.en[n], `${code} ${n} is untranslated`);
+      if (scripts[code]) assert.match(LANG[code][n], scripts[code], `${code} ${n}`);
+    }
+  }
+});
+
+test('fill puts figures in place of their names, in the current language', () => {
+  try {
+    assert.equal(fill(89, { m: '3,6', p: '0,5' }), 'Plan kalitesi: mümkün olan en az malzemeden en çok 3,6 m (0,5 %) fazla malzeme');
+    setLang('ar');
+    assert.equal(fill(93, { steps: '1.200', m: '0,5' }), '1.200 خطوة، الفارق 0,5 m');
+    setLang('en');
+    // A figure is put in as it stands, even one that looks like a name.
+    assert.equal(fill(93, { steps: '{m}', m: '$&' }), '{m} steps, gap $& m');
+  } finally {
+    setLang('tr');
+  }
 });
 
 test('T reads the language chosen last', () => {

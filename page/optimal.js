@@ -1,0 +1,103 @@
+// The "optimal" strategy runs in a worker built from the page's own engine, so
+// the page stays responsive: after a moment it shows the search's progress and
+// a button that stops it and keeps the best plan found so far. One search at a
+// time; a new run or any edit of the inputs ends the one under way unseen.
+import { T, fill } from './texts.js';
+import { engineCode } from './engine.js';
+import { fmt, fmtMetres } from './format.js';
+import { $ } from './tables.js';
+
+// Quicker searches end before a progress line would only flicker.
+const progressDelay = 150;
+
+let workerUrl = null;
+// { worker, timer, steps, gap, best, shown: { plan(p), failed(e) } }
+let search = null;
+
+// workerSource is the engine and search.js, put into the page by assemble.mjs.
+function startWorker() {
+  workerUrl ??= URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
+  return new Worker(workerUrl);
+}
+
+function drawProgress() {
+  const figures = search.steps === null ? '' : ' ' + fill(93, { steps: fmt(search.steps), m: fmtMetres(search.gap) });
+  $('progressText').textContent = T(92) + figures;
+}
+
+function showProgress() {
+  drawProgress();
+  $('progress').classList.remove('hidden');
+}
+
+function end() {
+  clearTimeout(search.timer);
+  search.worker.terminate();
+  $('progress').classList.add('hidden');
+  search = null;
+}
+
+// The message of a failure as the synchronous run would give it, in the current language.
+export function searchError(message) {
+  return new Error(message.text !== undefined ? T(message.text) + message.detail : message.message);
+}
+
+function hear(message) {
+  const { shown } = search;
+  switch (message.type) {
+    case 'progress':
+      search.steps = message.steps;
+      search.gap = message.gap;
+      if (!$('progress').classList.contains('hidden')) drawProgress();
+      break;
+    case 'best':
+      search.best = message.plan;
+      break;
+    case 'done':
+      end();
+      shown.plan(message.plan);
+      break;
+    case 'failed':
+      end();
+      shown.failed(searchError(message));
+      break;
+  }
+}
+
+// job: { rows, S, K, stockMap }, as checked by the run; shown.plan and
+// shown.failed show the outcome as the run would.
+export function startSearch(job, shown) {
+  stopSearch();
+  const worker = startWorker();
+  const current = { worker, timer: setTimeout(showProgress, progressDelay), steps: null, gap: null, best: null, shown };
+  search = current;
+  // A terminated worker posts nothing more, but messages already queued still
+  // arrive: only the current search's count.
+  worker.onmessage = ({ data }) => {
+    if (search === current) hear(data);
+  };
+  worker.onerror = (e) => {
+    e.preventDefault();
+    if (search !== current) return;
+    end();
+    shown.failed(new Error(e.message));
+  };
+  worker.postMessage({ engine: engineCode, ...job });
+}
+
+export function stopSearch() {
+  if (search) end();
+}
+
+// The stop button: the best plan so far is shown, marked as stopped; before
+// the search has reported one there is nothing to show.
+export function cancelSearch() {
+  if (!search) return;
+  const { best, shown } = search;
+  end();
+  if (best) shown.plan({ ...best, stopped: true });
+}
+
+export function labelSearch() {
+  if (search) drawProgress();
+}
