@@ -991,7 +991,9 @@ const sideAngleWords = {
 // Texts 87 to 95, the "optimal" strategy: its option, the quality line of a
 // plan, the offer to search, the search's progress and its stop button, and
 // the note on a plan whose search was stopped. {m}, {p} and {steps} stand for
-// figures filled in by fill.
+// figures filled in by fill. In Arabic the figures with their units sit in
+// left-to-right isolates (U+2066 to U+2069): a bare "m (" between them would
+// draw the brackets of the share on the wrong sides.
 const searchWords = {
   tr: [
     'En az malzeme (optimum)',
@@ -1084,7 +1086,7 @@ const searchWords = {
   ar: [
     'أقل استهلاك للمادة (الأمثل)',
     'جودة الخطة: ثبت أنها الأمثل',
-    'جودة الخطة: زيادة لا تتجاوز {m} m ({p} %) من المادة على أقل كمية ممكنة',
+    'جودة الخطة: زيادة لا تتجاوز \u2066{m} m\u2069 (\u2066{p} %\u2069) من المادة على أقل كمية ممكنة',
     'جودة الخطة: لا يُعرف حد أدنى',
     'ابحث عن الخطة المثلى',
     'جارٍ البحث عن الخطة المثلى…',

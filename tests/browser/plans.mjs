@@ -19,8 +19,15 @@ export function order(code, S, bars, inventory, net, cut) {
   };
 }
 
+// Each code's material is given as proven least: these plans are drawn, not judged.
 export function plan(patterns, orders, K) {
   const totalBars = patterns.reduce((t, p) => t + p.count, 0);
   const totalPieces = patterns.reduce((t, p) => t + p.count * p.parts.reduce((s, x) => s + x.n, 0), 0);
-  return { patterns, orders, totalBars, totalPieces, K: K * u };
+  const quality = [];
+  for (const o of orders) {
+    if (quality.at(-1)?.code !== o.code) quality.push({ code: o.code, used: 0, bound: 0, proven: true });
+    quality.at(-1).used += o.bars * o.S;
+    quality.at(-1).bound = quality.at(-1).used;
+  }
+  return { patterns, orders, totalBars, totalPieces, K: K * u, quality };
 }

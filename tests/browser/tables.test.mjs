@@ -33,9 +33,9 @@ const labelled = [
   [2, '', ' '],
   [3, '', ' '],
   [4, '', ' '],
-  ...[69, 71, 70, 79, 80, 81, 82, 22, 3, 73, 5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17].map((n) => [n, '', '']),
+  ...[69, 71, 70, 79, 80, 81, 82, 87, 22, 3, 73, 5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17, 94].map((n) => [n, '', '']),
   [18, '02 / ', ''],
-  ...[19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 27, 28].map((n) => [n, '', '']),
+  ...[91, 19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 27, 28].map((n) => [n, '', '']),
   [29, '03 / ', ''],
   ...[65, 66, 67, 68].map((n) => [n, '', '']),
 ];
@@ -54,6 +54,7 @@ test('the document holds every element in its place', async () => {
     file: 'INPUT', rows: 'TBODY', paste: 'TEXTAREA', import: 'BUTTON', run: 'BUTTON', error: 'DIV',
     summary: 'SECTION', resultTitle: 'H2', stats: 'DIV', csv: 'BUTTON', detailcsv: 'BUTTON', print: 'BUTTON',
     orders: 'TBODY', visual: 'SECTION', legend: 'DIV', patterns: 'DIV',
+    progress: 'DIV', progressText: 'SPAN', cancel: 'BUTTON', quality: 'P', qualityText: 'SPAN', offer: 'BUTTON',
   };
   for (const [id, tag] of Object.entries(ids)) {
     assert.equal(await page.$eval(`#${id}`, (e) => e.tagName), tag, id);
@@ -107,7 +108,7 @@ test('the document holds every element in its place', async () => {
     ],
     languageLabel: 'Language',
     selected: ['tr', 'best'],
-    priorities: ['best', 'short', 'long'],
+    priorities: ['best', 'short', 'long', 'optimal'],
     project: ['text', 'Yeni proje'],
     numbers: [['number', '6000', '1', 'any'], ['number', '6', '0', 'any']],
     file: ['file', '.json', true],
@@ -181,7 +182,7 @@ test('labelling writes prefix, text and suffix in the current language', async (
     input: '01 / Project and cutting input',
     project: 'Project ',
     plan: '03 / Grouped visual production plan',
-    priority: [['best', 'Best fit'], ['short', 'Shortest first'], ['long', 'Longest first']],
+    priority: [['best', 'Best fit'], ['short', 'Shortest first'], ['long', 'Longest first'], ['optimal', 'Least material (optimal)']],
     languages: 'Türkçe English Deutsch Français Español Italiano Português Русский العربية 中文 Polski',
   });
   await page.close();
