@@ -8,7 +8,7 @@
 // failure) until it releases it; everything before it arrives as it comes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, openPage, started } from './chromium.mjs';
+import { launch, pageUrl, started } from './chromium.mjs';
 import { generate } from '../../bench/inputs.mjs';
 
 const searching = 'Optimum plan aranıyor…';
@@ -45,16 +45,20 @@ function holdEndOfSearch() {
 }
 
 async function fresh() {
-  const page = await openPage(browser);
-  await page.addInitScript(holdEndOfSearch);
-  await page.reload();
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e));
   page.on('dialog', (d) => d.accept());
+  await page.addInitScript(holdEndOfSearch);
+  await page.goto(pageUrl());
   return started(page);
 }
 
 const shown = (page) => page.evaluate(() => !document.getElementById('summary').classList.contains('hidden'));
 const visible = (page, id) => page.evaluate((id) => !document.getElementById(id).classList.contains('hidden'), id);
 const text = async (page, selector) => (await page.textContent(selector)).trim();
+// "1.234,5 m" as a number of metres.
+const metres = (shown) => Number(shown.replace(' m', '').replaceAll('.', '').replace(',', '.'));
 const stats = (page) => page.$$eval('#stats .stat b', (values) => values.map((b) => b.textContent));
 
 // Waits for the end of the search started last, whichever way it ends.
@@ -101,9 +105,9 @@ test('"optimal" on the sample draws a plan for every piece with its quality line
   await runOptimal(page);
   assert.equal(await text(page, '#error'), '');
   assert.equal(await shown(page), true);
-  const [bars, pieces] = await stats(page);
+  const [, pieces, , , remnant] = await stats(page);
   assert.equal(pieces, '600');
-  assert.ok(Number(bars) <= 135, `${bars} bars, no more than "best"`);
+  assert.ok(metres(remnant) <= 35.9, `remnant ${remnant}, no more than "best" leaves`);
   assert.match(await text(page, '#qualityText'), qualityLine);
   assert.equal(await visible(page, 'offer'), false);
   assert.ok((await page.locator('#patterns .pattern').count()) > 0);
@@ -154,7 +158,7 @@ test('the offer under a plan that may use too much runs "optimal" and draws no m
   assert.equal(await shown(page), true);
   assert.equal(await visible(page, 'offer'), false);
   const remnant = (await stats(page))[4];
-  assert.ok(Number(remnant.replace(' m', '').replace(',', '.')) <= 35.9, `remnant ${remnant}`);
+  assert.ok(metres(remnant) <= 35.9, `remnant ${remnant}, no more than "best" leaves`);
   assert.match(await text(page, '#qualityText'), qualityLine);
   await page.close();
 });
