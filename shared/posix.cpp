@@ -161,10 +161,14 @@ std::string mkdirs(const std::string& dir, unsigned mode) {
   if (cut != std::string::npos && cut > 0)
     if (std::string e = mkdirs(dir.substr(0, cut), mode); !e.empty())
       return e;
-  // Another process may have made it in the meantime.
-  if (::mkdir(dir.c_str(), mode) != 0 && !isdir(dir))
-    return failed(dir);
-  return "";
+  // Another process may have made it in the meantime; a file in its place
+  // is the clearer error.
+  if (::mkdir(dir.c_str(), mode) == 0)
+    return "";
+  int e = errno;
+  if (isdir(dir))
+    return "";
+  return dir + ": " + std::strerror(e == EEXIST ? ENOTDIR : e);
 }
 
 std::string write(const std::string& file, std::string_view bytes, unsigned mode) {

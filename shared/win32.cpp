@@ -231,9 +231,14 @@ std::string mkdirs(const std::string& dir, unsigned mode) {
   if (cut != std::string::npos && cut > 0 && dir[cut - 1] != ':' && !isdir(dir.substr(0, cut)))
     if (std::string e = mkdirs(dir.substr(0, cut), mode); !e.empty())
       return e;
-  if (!CreateDirectoryW(wide(dir).c_str(), nullptr) && !isdir(dir))
-    return failed(dir);
-  return "";
+  // Another process may have made it in the meantime; a file in its place
+  // is the clearer error.
+  if (CreateDirectoryW(wide(dir).c_str(), nullptr))
+    return "";
+  DWORD e = GetLastError();
+  if (isdir(dir))
+    return "";
+  return dir + ": " + failure(e == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : e);
 }
 
 // Windows knows no modes: a mode without the owner's write bit makes the

@@ -1,0 +1,38 @@
+// A stand-in powershell.exe for Windows: writes what it was started with to
+// run.txt beside itself, in UTF-8, each field closed by a NUL: the arguments
+// as its C runtime split them, then QZ_INSTALL_DIR, then the working folder.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::string utf8(const wchar_t* w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? n - 1 : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i)
+    text += utf8(argv[i]) + '\0';
+  wchar_t buf[32768];
+  DWORD n = GetEnvironmentVariableW(L"QZ_INSTALL_DIR", buf, 32768);
+  text += utf8(n ? buf : L"") + '\0';
+  n = GetCurrentDirectoryW(32768, buf);
+  text += utf8(n ? buf : L"") + '\0';
+
+  std::wstring dir(buf, GetModuleFileNameW(nullptr, buf, 32768));
+  dir.resize(dir.rfind(L'\\') + 1);
+  std::wstring part = dir + L"run.part", done = dir + L"run.txt";
+  HANDLE f = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(f);
+  MoveFileExW(part.c_str(), done.c_str(), MOVEFILE_REPLACE_EXISTING);
+  return 0;
+}
