@@ -1,6 +1,7 @@
 // A stand-in powershell.exe for Windows: writes what it was started with to
 // run.txt beside itself, in UTF-8, each field closed by a NUL: the arguments
-// as its C runtime split them, then QZ_INSTALL_DIR, then the working folder.
+// as its C runtime split them, QZ_INSTALL_DIR, the working folder, and how
+// its window was to be shown ("default" or the SW_ number).
 #include <windows.h>
 
 #include <string>
@@ -25,6 +26,9 @@ int wmain(int argc, wchar_t** argv) {
   text += utf8(n ? buf : L"") + '\0';
   n = GetCurrentDirectoryW(32768, buf);
   text += utf8(n ? buf : L"") + '\0';
+  STARTUPINFOW si{};
+  GetStartupInfoW(&si);
+  text += (si.dwFlags & STARTF_USESHOWWINDOW ? std::to_string(si.wShowWindow) : "default") + '\0';
 
   std::wstring dir(buf, GetModuleFileNameW(nullptr, buf, 32768));
   dir.resize(dir.rfind(L'\\') + 1);

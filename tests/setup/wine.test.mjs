@@ -102,11 +102,13 @@ async function withBox(program, argv, seen = async () => {}) {
   }
 }
 
-// What the stand-in recorded: its arguments, QZ_INSTALL_DIR, working folder.
+// What the stand-in recorded: its arguments, QZ_INSTALL_DIR, working folder
+// and how its window was to be shown.
 async function recorded() {
   const fields = (await readFile(join(ps, 'run.txt'), 'utf8')).split('\0').slice(0, -1);
   await rm(join(ps, 'run.txt'));
-  return { args: fields.slice(0, -2), dir: fields.at(-2), cwd: fields.at(-1) };
+  const [dir, cwd, show] = fields.slice(-3);
+  return { args: fields.slice(0, -3), dir, cwd, show };
 }
 
 test('installs for a user with non-ASCII letters in LOCALAPPDATA, then Uninstall.exe /uninstall runs the removal script', async () => {
@@ -123,7 +125,8 @@ test('installs for a user with non-ASCII letters in LOCALAPPDATA, then Uninstall
   await same('qz.ico', icon);
   await same('Uninstall.exe', windowsSetup());
   // The stand-in's C runtime splits its command line back into exactly these.
-  const place = { dir: windows(dir), cwd: windows(work) };
+  const SW_HIDE = '0';
+  const place = { dir: windows(dir), cwd: windows(work), show: SW_HIDE };
   assert.deepEqual(await recorded(), { args: args(installScript), ...place });
 
   assert.equal(await withBox(join(dir, 'Uninstall.exe'), ['/uninstall']), 0);
