@@ -1,7 +1,8 @@
 // A stand-in powershell.exe for Windows: writes what it was started with to
 // run.txt beside itself, in UTF-8, each field closed by a NUL: the arguments
 // as its C runtime split them, QZ_INSTALL_DIR, the working folder, and how
-// its window was to be shown ("default" or the SW_ number).
+// its window was to be shown ("default" or the SW_ number). With STANDIN_FAIL
+// set it then writes on both streams, more than a pipe holds, and fails.
 #include <windows.h>
 
 #include <string>
@@ -38,5 +39,16 @@ int wmain(int argc, wchar_t** argv) {
   WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   CloseHandle(f);
   MoveFileExW(part.c_str(), done.c_str(), MOVEFILE_REPLACE_EXISTING);
-  return 0;
+
+  if (!GetEnvironmentVariableW(L"STANDIN_FAIL", buf, 32768))
+    return 0;
+  auto say = [](DWORD stream, const std::string& s) {
+    DWORD w = 0;
+    WriteFile(GetStdHandle(stream), s.data(), static_cast<DWORD>(s.size()), &w, nullptr);
+  };
+  say(STD_OUTPUT_HANDLE, "one\n");
+  say(STD_ERROR_HANDLE, "two\n");
+  say(STD_OUTPUT_HANDLE, std::string(300000, 'x') + "\n");
+  say(STD_ERROR_HANDLE, "end\n");
+  return 3;
 }

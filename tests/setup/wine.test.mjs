@@ -29,9 +29,13 @@ before(async () => {
   ps = join(root, 'ps');
   work = join(root, 'work');
   await Promise.all([mkdir(ps), mkdir(work)]);
-  await run('x86_64-w64-mingw32-g++-posix', [
-    '-O1', '-static', '-municode', '-o', join(ps, 'powershell.exe'),
-    new URL('./powershell.cpp', import.meta.url).pathname,
+  const source = (file) => new URL(file, import.meta.url).pathname;
+  const mingw = (...a) => run('x86_64-w64-mingw32-g++-posix', ['-std=c++20', '-O1', '-static', ...a]);
+  await Promise.all([
+    mingw('-municode', '-o', join(ps, 'powershell.exe'), source('./powershell.cpp')),
+    mingw('-DUNICODE', '-D_UNICODE', '-D_WIN32_WINNT=0x0A00', '-I', source('../../shared'),
+      '-o', join(root, 'runcheck.exe'), source('./runcheck.cpp'), source('../../shared/win32.cpp'),
+      source('../../shared/path.cpp'), '-lbcrypt', '-lshell32'),
   ]);
 
   xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
@@ -131,4 +135,13 @@ test('installs for a user with non-ASCII letters in LOCALAPPDATA, then Uninstall
 
   assert.equal(await withBox(join(dir, 'Uninstall.exe'), ['/uninstall']), 0);
   assert.deepEqual(await recorded(), { args: args(removalScript), ...place });
+});
+
+test('the platform layer under Wine quotes every argument and collects both streams in order', async () => {
+  await wine(['wine', join(root, 'runcheck.exe'), windows(join(root, 'check.txt'))], { STANDIN_FAIL: '1' });
+  const [error, output] = (await readFile(join(root, 'check.txt'), 'utf8')).split('\0');
+  assert.equal(error, 'exit status 3');
+  assert.equal(output, `one\ntwo\n${'x'.repeat(300_000)}\nend\n`);
+  const { args: argv } = await recorded();
+  assert.deepEqual(argv, ['', 'a b', 'c\\"d', 'e\\', 'Şükrü \\\\"x\\\\', 'tab\there']);
 });
