@@ -2,7 +2,7 @@
 // "long" and "fit", and the packing with the best score is kept.
 #include "casing.hpp"
 #include "clamped.hpp"
-#include "packing.hpp"
+#include "stockcopy.hpp"
 
 #include <unordered_map>
 
@@ -26,13 +26,13 @@ std::vector<std::vector<const CutRow*>> groupsOf(const std::vector<CutRow>& data
 // The best of the three packings of one code, or the failure of the last
 // strategy that failed when none succeeds.
 Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS, units K,
-                         const StockMap& stockMap, Workspace& work) {
-  Result<Reading> reading = readRows(rows, defaultS, K, stockMap);
+                         const StockIndex& stock, Workspace& work) {
+  Result<Reading> reading = readRows(rows, defaultS, K, stock);
   if (!reading.ok())
     return Result<Plan>::fail(reading.failure.text, reading.failure.detail);
   Result<Plan> best = Result<Plan>::fail(0);
   for (Strategy s : {Strategy::shortest, Strategy::longest, Strategy::fit}) {
-    Result<Plan> candidate = packAll(*reading.value, s, defaultS, K, stockMap, work);
+    Result<Plan> candidate = packAll(*reading.value, s, defaultS, K, stock, work);
     if (!candidate.ok()) {
       if (!best.ok())
         best.failure = candidate.failure;
@@ -107,8 +107,9 @@ Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units 
   Plan plan;
   plan.K = K;
   Workspace work;
+  const StockIndex stock(stockMap);
   for (const auto& rows : groupsOf(data)) {
-    Result<Plan> best = bestPacking(rows, defaultS, K, stockMap, work);
+    Result<Plan> best = bestPacking(rows, defaultS, K, stock, work);
     if (!best.ok())
       return best;
     Plan& chosen = *best.value;

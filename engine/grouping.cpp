@@ -32,6 +32,8 @@ std::optional<Failure> group(const CodeItems& code, const Workspace& work,
   std::vector<Order> orders;
   std::unordered_map<std::uint64_t, std::size_t> patternOf;
   std::vector<int> orderOf(origins.size(), -1);
+  // Stock and bought bars of one length share their order record.
+  std::unordered_map<units, std::size_t> orderByLength;
   for (const Bar& bar : work.bars) {
     const Origin& origin = origins[static_cast<std::size_t>(bar.origin)];
     std::uint64_t key =
@@ -48,13 +50,10 @@ std::optional<Failure> group(const CodeItems& code, const Workspace& work,
 
     int& o = orderOf[static_cast<std::size_t>(bar.origin)];
     if (o < 0) {
-      for (std::size_t k = 0; k < orders.size() && o < 0; ++k)
-        if (orders[k].S == origin.S)
-          o = static_cast<int>(k);
-      if (o < 0) {
-        o = static_cast<int>(orders.size());
+      auto [length, first] = orderByLength.try_emplace(origin.S, orders.size());
+      if (first)
         orders.push_back({code.code, origin.S, 0, 0, 0, 0, 0, 0});
-      }
+      o = static_cast<int>(length->second);
     }
     Order& order = orders[static_cast<std::size_t>(o)];
     ++order.bars;

@@ -9,20 +9,17 @@ std::size_t lower(const std::vector<units>& a, units v) {
 }
 
 int OpenBars::take(units cost) {
-  std::size_t i = lower(keys, cost);
-  if (i == keys.size())
+  auto at = tops.lower_bound(cost);
+  if (at == tops.end())
     return -1;
-  int b = tops[i];
-  tops[i] = below[b];
-  if (tops[i] < 0) {
-    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
-    tops.erase(tops.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+  int b = at->second;
+  at->second = below[static_cast<std::size_t>(b)];
+  if (at->second < 0)
+    tops.erase(at);
   return b;
 }
 
 void OpenBars::clear() {
-  keys.clear();
   tops.clear();
   below.clear();
 }
@@ -30,15 +27,9 @@ void OpenBars::clear() {
 void OpenBars::put(int b, units rem) {
   if (below.size() <= static_cast<std::size_t>(b))
     below.resize(static_cast<std::size_t>(b) + 1, -1);
-  std::size_t i = lower(keys, rem);
-  if (i < keys.size() && keys[i] == rem) {
-    below[b] = tops[i];
-    tops[i] = b;
-    return;
-  }
-  below[b] = -1;
-  keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(i), rem);
-  tops.insert(tops.begin() + static_cast<std::ptrdiff_t>(i), b);
+  auto [at, fresh] = tops.try_emplace(rem, b);
+  below[static_cast<std::size_t>(b)] = fresh ? -1 : at->second;
+  at->second = b;
 }
 
 } // namespace qz

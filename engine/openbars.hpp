@@ -3,6 +3,7 @@
 
 #include "engine.hpp"
 
+#include <map>
 #include <vector>
 
 namespace qz {
@@ -21,9 +22,11 @@ public:
   void clear();
 
 private:
-  std::vector<units> keys; // distinct remaining lengths, ascending
-  std::vector<int> tops;   // the top bar of each length's stack
-  std::vector<int> below;  // per bar, the next bar down its stack
+  // The top bar of each remaining length's stack. Ordered by length, not a
+  // sorted list: thousands of distinct lengths would make every new one a
+  // shift of all that lie above it.
+  std::map<units, int> tops;
+  std::vector<int> below; // per bar, the next bar down its stack
 };
 
 } // namespace qz

@@ -1,6 +1,7 @@
 #include "packing.hpp"
 
 #include "decimal.hpp"
+#include "stockcopy.hpp"
 
 #include <algorithm>
 
@@ -8,53 +9,10 @@ namespace qz {
 
 namespace {
 
-struct StockCopy {
-  units S = 0;
-  std::int64_t n = 0;
-  int origin = 0;
-};
-
-// The code's stock entries sorted for the strategy; entries of one length
-// share an origin, and bought bars get the last one.
-std::vector<StockCopy> stockCopy(const StockMap& stockMap, const std::string& code,
-                                 Strategy strategy, units defaultS, std::vector<Origin>& origins) {
-  std::vector<StockCopy> copy;
-  for (const auto& [key, entries] : stockMap)
-    if (key == code)
-      for (const StockEntry& e : entries)
-        copy.push_back({e.S, e.n, 0});
-  if (strategy == Strategy::longest)
-    std::stable_sort(copy.begin(), copy.end(), [](auto& a, auto& b) { return a.S > b.S; });
-  else
-    std::stable_sort(copy.begin(), copy.end(), [](auto& a, auto& b) { return a.S < b.S; });
-  for (StockCopy& e : copy) {
-    if (origins.empty() || origins.back().S != e.S)
-      origins.push_back({e.S, false});
-    e.origin = static_cast<int>(origins.size()) - 1;
-  }
-  origins.push_back({defaultS, true});
-  return copy;
-}
-
-// The stock entry a new bar for cost comes from, or none.
-StockCopy* chooseEntry(std::vector<StockCopy>& stock, units cost, Strategy strategy) {
-  StockCopy* chosen = nullptr;
-  for (StockCopy& e : stock) {
-    if (e.n <= 0 || e.S < cost)
-      continue;
-    if (strategy != Strategy::fit)
-      return &e;
-    if (!chosen || e.S % cost < chosen->S % cost ||
-        (e.S % cost == chosen->S % cost && e.S < chosen->S))
-      chosen = &e;
-  }
-  return chosen;
-}
-
 struct Packer {
   Strategy strategy;
   units defaultS, K;
-  const StockMap& stockMap;
+  const StockIndex& stockIndex;
   Workspace& work;
   std::int64_t opened = 0; // bars opened in this call, over all codes
 
@@ -63,8 +21,8 @@ struct Packer {
 };
 
 std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
-  std::vector<Origin> origins;
-  std::vector<StockCopy> stock = stockCopy(stockMap, code.code, strategy, defaultS, origins);
+  StockCopy stock(stockIndex.entries(code.code), strategy);
+  const std::vector<Origin> origins = stock.origins(defaultS);
   const int bought = static_cast<int>(origins.size()) - 1;
   std::vector<Bar>& bars = work.bars;
   bars.clear();
@@ -75,15 +33,16 @@ std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
     for (std::int64_t left = code.items[i].n; left > 0;) {
       int b = work.open.take(cost);
       if (b < 0) {
-        StockCopy* e = chooseEntry(stock, cost, strategy);
-        if (!e && defaultS < cost)
-          return Failure{46, code.code + " / " + decimal(mm(static_cast<double>(cost)))};
-        if (e)
-          --e->n;
+        int origin = stock.take(cost);
+        if (origin < 0) {
+          if (defaultS < cost)
+            return Failure{46, code.code + " / " + decimal(mm(static_cast<double>(cost)))};
+          origin = bought;
+        }
         if (++opened > barLimit)
           return Failure{48, {}};
         b = static_cast<int>(bars.size());
-        bars.push_back({e ? e->S : defaultS, e ? e->origin : bought, 0});
+        bars.push_back({origins[static_cast<std::size_t>(origin)].S, origin, 0});
       }
       // The bar just filled stays the tightest fit for the next piece of
       // the same item as long as it can take one, so its run of pieces is
@@ -110,11 +69,11 @@ Strategy strategyOf(std::string_view priority) {
 }
 
 Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,
-                     const StockMap& stockMap, Workspace& work) {
+                     const StockIndex& stockIndex, Workspace& work) {
   Plan plan;
   plan.K = K;
   plan.totalPieces = reading.pieces;
-  Packer packer{strategy, defaultS, K, stockMap, work};
+  Packer packer{strategy, defaultS, K, stockIndex, work};
   for (const CodeItems& code : reading.codes)
     if (auto failure = packer.pack(code, plan))
       return Result<Plan>::fail(failure->text, failure->detail);

@@ -30,7 +30,7 @@ struct Origin {
 
 // Rows already read, packed code by code under one strategy.
 Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,
-                     const StockMap& stockMap, Workspace& work);
+                     const StockIndex& stockIndex, Workspace& work);
 
 // The pattern and order records of a code's bars, appended to the plan.
 std::optional<Failure> group(const CodeItems& code, const Workspace& work,

@@ -1,6 +1,7 @@
 #include "reading.hpp"
 
 #include "casing.hpp"
+#include "stockcopy.hpp"
 #include "text.hpp"
 
 #include <algorithm>
@@ -15,13 +16,11 @@ std::string_view field(const CutRow& row, std::size_t i) {
 }
 
 // The default stock length, or a longer stock length of the code with bars on hand.
-units longestUsable(const StockMap& stockMap, const std::string& code, units defaultS) {
+units longestUsable(const std::vector<StockEntry>& entries, units defaultS) {
   units longest = defaultS;
-  for (const auto& [key, entries] : stockMap)
-    if (key == code)
-      for (const StockEntry& e : entries)
-        if (e.n > 0)
-          longest = std::max(longest, e.S);
+  for (const StockEntry& e : entries)
+    if (e.n > 0)
+      longest = std::max(longest, e.S);
   return longest;
 }
 
@@ -56,7 +55,7 @@ bool before(const Item& a, const Item& b) {
 } // namespace
 
 Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS, units K,
-                         const StockMap& stockMap) {
+                         const StockIndex& stockIndex) {
   Reading reading;
   std::unordered_map<std::string, std::size_t> codeIndex;
   std::vector<CodeState> states;
@@ -71,7 +70,7 @@ Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS,
     auto [at, fresh] = codeIndex.try_emplace(code, reading.codes.size());
     if (fresh) {
       reading.codes.push_back({code, {}});
-      states.push_back({longestUsable(stockMap, code, defaultS), {}});
+      states.push_back({longestUsable(stockIndex.entries(code), defaultS), {}});
     }
     CodeState& state = states[at->second];
     if (!angleText(left) || !angleText(right) || code.empty() || poz.empty() || !safe(L) ||

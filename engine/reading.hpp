@@ -6,6 +6,8 @@
 
 namespace qz {
 
+class StockIndex;
+
 inline constexpr std::int64_t pieceLimit = 5'000'000;
 
 // A cut item carries exactly the fields of the part entry it becomes.
@@ -23,6 +25,6 @@ struct Reading {
 };
 
 Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS, units K,
-                         const StockMap& stockMap);
+                         const StockIndex& stockIndex);
 
 } // namespace qz

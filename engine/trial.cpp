@@ -1,6 +1,6 @@
 // One stock strategy over all cut rows: every row is read before any code
 // is packed, and the limits count over the whole call.
-#include "packing.hpp"
+#include "stockcopy.hpp"
 
 namespace qz {
 
@@ -10,11 +10,12 @@ Result<Plan> optimizeTrial(const std::vector<CutRow>& data, units defaultS, unit
   rows.reserve(data.size());
   for (const CutRow& row : data)
     rows.push_back(&row);
-  Result<Reading> reading = readRows(rows, defaultS, K, stockMap);
+  const StockIndex stock(stockMap);
+  Result<Reading> reading = readRows(rows, defaultS, K, stock);
   if (!reading.ok())
     return Result<Plan>::fail(reading.failure.text, reading.failure.detail);
   Workspace work;
-  return packAll(*reading.value, strategyOf(priority), defaultS, K, stockMap, work);
+  return packAll(*reading.value, strategyOf(priority), defaultS, K, stock, work);
 }
 
 } // namespace qz

@@ -15,14 +15,16 @@ struct Input {
 };
 
 // One code, items of distinct lengths so that the order of items is by length alone.
-Input generate(std::mt19937& rng) {
+// With shared lengths, many stock entries repeat a few lengths and run out early.
+Input generate(std::mt19937& rng, bool sharedLengths = false) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   Input in;
   in.defaultS = pick(2000, 6000) * 1000;
   in.K = pick(0, 1) ? pick(0, 8) * 1000 : 0;
   std::vector<StockEntry> entries;
-  for (int i = pick(0, 4); i > 0; --i)
-    entries.push_back({pick(1000, 7000) * 1000, pick(0, 6)});
+  for (int i = pick(0, sharedLengths ? 12 : 4); i > 0; --i)
+    entries.push_back({(sharedLengths ? pick(3, 7) * 1000 : pick(1000, 7000)) * 1000,
+                       pick(0, sharedLengths ? 2 : 6)});
   if (!entries.empty())
     in.stock.push_back({"A", entries});
   std::vector<int> lengths;
@@ -123,24 +125,35 @@ std::vector<Row> enginePatterns(const Plan& plan) {
   return rows;
 }
 
+void expectLikeReference(const Input& in) {
+  for (const char* priority : {"short", "long", "fit"}) {
+    Result<Plan> r = optimizeTrial(in.rows, in.defaultS, in.K, in.stock, priority);
+    if (!r.ok()) {
+      EXPECT_EQ(r.failure.text, 46);
+      continue;
+    }
+    test::expectConsistent(*r.value);
+    EXPECT_EQ(enginePatterns(*r.value), referencePatterns(in, referencePack(in, priority)))
+        << priority;
+  }
+  Result<Plan> best = optimize(in.rows, in.defaultS, in.K, in.stock, "best");
+  if (best.ok())
+    test::expectConsistent(*best.value);
+}
+
 TEST(Invariants, GeneratedInputs) {
   std::mt19937 rng(20240611);
   for (int round = 0; round < 300; ++round) {
-    Input in = generate(rng);
     SCOPED_TRACE("round " + std::to_string(round));
-    for (const char* priority : {"short", "long", "fit"}) {
-      Result<Plan> r = optimizeTrial(in.rows, in.defaultS, in.K, in.stock, priority);
-      if (!r.ok()) {
-        EXPECT_EQ(r.failure.text, 46);
-        continue;
-      }
-      test::expectConsistent(*r.value);
-      EXPECT_EQ(enginePatterns(*r.value), referencePatterns(in, referencePack(in, priority)))
-          << priority;
-    }
-    Result<Plan> best = optimize(in.rows, in.defaultS, in.K, in.stock, "best");
-    if (best.ok())
-      test::expectConsistent(*best.value);
+    expectLikeReference(generate(rng));
+  }
+}
+
+TEST(Invariants, StockOfFewLengthsRunningOut) {
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    expectLikeReference(generate(rng, true));
   }
 }
 

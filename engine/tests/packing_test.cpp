@@ -1,4 +1,5 @@
 #include "openbars.hpp"
+#include "stockcopy.hpp"
 #include "support.hpp"
 
 namespace qz {
@@ -54,6 +55,49 @@ TEST(OpenBars, TakesTheTightestAndLastPutAmongEquals) {
   EXPECT_EQ(open.take(800), -1);
   EXPECT_EQ(open.take(300), 1);
   EXPECT_EQ(open.take(1), -1);
+}
+
+// The lengths of the bars that one stock copy opens for a run of costs, in
+// millimetres, 0 where none is left for the cost.
+TEST(StockCopy, OpensInTheOrderOfEachStrategy) {
+  struct Case {
+    Strategy strategy;
+    std::vector<std::pair<double, std::int64_t>> entries;
+    std::vector<double> costs, opened;
+  };
+  const Case cases[] = {
+      // Equal lengths stand as one; used-up and negative counts add nothing.
+      {Strategy::shortest,
+       {{6000, 1}, {5000, 0}, {6000, 2}, {7000, 1}, {7000, -4}},
+       {5500, 5500, 5500, 5500, 5500},
+       {6000, 6000, 6000, 7000, 0}},
+      // The longest with bars left decides, even when it is too short.
+      {Strategy::longest,
+       {{6000, 1}, {7000, 1}, {5000, 1}},
+       {6500, 6500, 1000, 1000, 1000},
+       {7000, 0, 6000, 5000, 0}},
+      // Least remainder, then the shorter.
+      {Strategy::fit,
+       {{9500, 1}, {9000, 1}, {6000, 1}, {6500, 1}, {7000, 2}},
+       {3000, 3000, 3000, 3000, 3000, 3000, 3000},
+       {6000, 9000, 6500, 9500, 7000, 7000, 0}},
+      // The least remainder may lie several multiples of the cost away.
+      {Strategy::fit,
+       {{1999, 1}, {2500, 1}, {3100, 1}, {900, 5}},
+       {1000, 1000, 1000, 1000},
+       {3100, 2500, 1999, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<StockEntry> entries = stockOf("A", c.entries)[0].second;
+    StockCopy stock(entries, c.strategy);
+    std::vector<Origin> origins = stock.origins(0);
+    std::vector<double> opened;
+    for (double cost : c.costs) {
+      int g = stock.take(mmUnits(cost));
+      opened.push_back(g < 0 ? 0 : mm(static_cast<double>(origins[static_cast<std::size_t>(g)].S)));
+    }
+    EXPECT_EQ(opened, c.opened) << "strategy " << static_cast<int>(c.strategy);
+  }
 }
 
 TEST(Packing, OneBoughtBarWithoutKerf) {
