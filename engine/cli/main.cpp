@@ -3,11 +3,9 @@
 //   qz-plan [--locale NAME] [FILE | -]
 // Exit 0 with a plan, 1 when a rule refuses the input, 2 when the file
 // cannot be read or is no project file.
-#include "output.hpp"
-#include "project.hpp"
+#include "answer.hpp"
 #include "text_icu.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -17,8 +15,6 @@
 #include <sstream>
 
 namespace {
-
-using qz::cli::Inputs;
 
 struct Options {
   std::string locale, path = "-";
@@ -57,21 +53,6 @@ std::optional<std::string> readAll(const std::string& path) {
   }
 }
 
-// The run flow: the settings rule, the stock rule, then the engine.
-qz::Result<qz::Plan> run(const Inputs& in) {
-  std::vector<qz::CutRow> rows;
-  for (const qz::CutRow& row : in.rows)
-    if (!std::all_of(row.begin(), row.end(), [](const std::string& t) { return t.empty(); }))
-      rows.push_back(row);
-  auto settings = qz::settings(in.stock, in.kerf, rows.size());
-  if (!settings.ok())
-    return qz::Result<qz::Plan>::fail(settings.failure.text, settings.failure.detail);
-  auto stockMap = qz::getStockMap(settings.value->K, in.stockRows);
-  if (!stockMap.ok())
-    return qz::Result<qz::Plan>::fail(stockMap.failure.text, stockMap.failure.detail);
-  return qz::optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority);
-}
-
 int fail(const std::string& message) {
   std::cerr << "qz-plan: " << message << '\n';
   return 2;
@@ -90,20 +71,9 @@ int main(int argc, char** argv) {
   std::optional<std::string> bytes = readAll(options->path);
   if (!bytes)
     return fail("cannot read " + name + ": " + std::strerror(errno));
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(qz::cli::replaceLoneSurrogates(qz::cli::decode(*bytes)));
-  } catch (const nlohmann::json::exception& e) {
-    return fail(name + " is not JSON: " + e.what());
-  }
-  if (!qz::cli::wellFormed(doc))
-    return fail(name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values");
-
-  qz::Result<qz::Plan> result = run(qz::cli::open(doc));
-  if (!result.ok()) {
-    std::cout << qz::cli::failureJson(result.failure).dump() << '\n';
-    return 1;
-  }
-  std::cout << qz::cli::planJson(*result.value).dump() << '\n';
-  return 0;
+  qz::cli::Answer answer = qz::cli::answer(*bytes, name);
+  if (answer.exit == 2)
+    return fail(answer.text);
+  std::cout << answer.text << '\n';
+  return answer.exit;
 }

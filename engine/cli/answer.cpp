@@ -1,0 +1,44 @@
+#include "answer.hpp"
+
+#include "output.hpp"
+#include "project.hpp"
+
+#include <algorithm>
+
+namespace qz::cli {
+
+namespace {
+
+// The run flow: the settings rule, the stock rule, then the engine.
+Result<Plan> run(const Inputs& in) {
+  std::vector<CutRow> rows;
+  for (const CutRow& row : in.rows)
+    if (!std::all_of(row.begin(), row.end(), [](const std::string& t) { return t.empty(); }))
+      rows.push_back(row);
+  auto settings = qz::settings(in.stock, in.kerf, rows.size());
+  if (!settings.ok())
+    return Result<Plan>::fail(settings.failure.text, settings.failure.detail);
+  auto stockMap = getStockMap(settings.value->K, in.stockRows);
+  if (!stockMap.ok())
+    return Result<Plan>::fail(stockMap.failure.text, stockMap.failure.detail);
+  return optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority);
+}
+
+} // namespace
+
+Answer answer(std::string_view bytes, const std::string& name) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(replaceLoneSurrogates(decode(bytes)));
+  } catch (const nlohmann::json::exception& e) {
+    return {2, name + " is not JSON: " + e.what()};
+  }
+  if (!wellFormed(doc))
+    return {2, name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values"};
+  Result<Plan> result = run(open(doc));
+  if (!result.ok())
+    return {1, failureJson(result.failure).dump()};
+  return {0, planJson(*result.value).dump()};
+}
+
+} // namespace qz::cli

@@ -1,0 +1,19 @@
+// What qz-plan answers for the bytes of a project file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qz::cli {
+
+struct Answer {
+  int exit = 0; // 0 with a plan, 1 when a rule refuses the input, 2 for no project file
+  // The one JSON document for standard output, or for exit 2 the message.
+  std::string text;
+};
+
+// Opens the bytes as the page opens a project file and runs the engine as
+// the optimise button does; name says where the bytes came from.
+Answer answer(std::string_view bytes, const std::string& name);
+
+} // namespace qz::cli
