@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$folder/corpus" "$work/corpus"
 # One input may take seconds under the sanitizers (500,000 bars three times
-# over); one that takes a minute hangs. 2 GB is more than any project within
+# over); one that takes half a minute hangs. 2 GB is more than any project within
 # the engine's limits needs.
-"$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -dict="$folder/dict" \
+"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -dict="$folder/dict" \
   -print_final_stats=1 "$@" "$work/corpus"
