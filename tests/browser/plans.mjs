@@ -31,3 +31,24 @@ export function plan(patterns, orders, K) {
   }
   return { patterns, orders, totalBars, totalPieces, K: K * u, quality };
 }
+
+// Patterns of two to nine pieces over ten positions, as a varied workshop list would give.
+export function workshopPlan(count) {
+  const S = 6000;
+  const K = 3;
+  const patterns = [];
+  for (let i = 0; i < count; i++) {
+    const parts = [];
+    let used = 0;
+    for (let k = 0; k < 2 + (i % 4); k++) {
+      const L = 300 + ((i * 37 + k * 151) % 900);
+      const n = 1 + ((i + k) % 2);
+      if (used + n * (L + K) > S) break;
+      used += n * (L + K);
+      parts.push(part(`D${1 + ((i + k) % 12)}`, `Part ${k}`, L, k % 2 ? '45' : '90', '45', n));
+    }
+    patterns.push(pattern(`P${i % 40}`, S, i % 3 ? 'inventory' : 'purchase', 1 + (i % 50), parts, K));
+  }
+  const orders = Array.from({ length: 40 }, (_, k) => order(`P${k}`, S, 100, 60, 500000, 1000));
+  return plan(patterns, orders, K);
+}
