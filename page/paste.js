@@ -1,7 +1,7 @@
 // Rows pasted from a spreadsheet: each tab- or ";"-separated line becomes one cut row.
 // All or nothing: one bad line adds no row at all.
 import { LANG, T } from './texts.js';
-import { $, addRow, invalidate } from './tables.js';
+import { $, addRows, invalidate } from './tables.js';
 
 export function parsePaste(text) {
   const parsed = [];
@@ -22,7 +22,7 @@ export function importPaste() {
     $('error').textContent = e.message;
     return;
   }
-  for (const row of parsed) addRow(row);
+  addRows(parsed);
   $('paste').value = '';
   $('error').textContent = '';
   invalidate();

@@ -3,7 +3,7 @@
 import { result } from './state.js';
 import { T } from './texts.js';
 import { fmtMm, fmtMetres } from './format.js';
-import { $, addRow, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
+import { $, addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
 
 // The six members in this order; every value stays a string as the fields hold it.
 export function projectText(inputs) {
@@ -156,7 +156,7 @@ function applyProject(p) {
   $('stock').value = p.stock;
   $('kerf').value = p.kerf;
   $('rows').replaceChildren();
-  for (const row of p.rows) addRow(row);
+  addRows(p.rows);
   $('stockRows').replaceChildren();
   for (const entry of p.stocks) addStock(entry);
   $('priority').value = p.priority;

@@ -1,6 +1,6 @@
 // The document's elements and the two input tables: building their rows,
 // reading them back, labelling the page, and the sample project.
-import { setResult } from './state.js';
+import { lang, setResult } from './state.js';
 import { T } from './texts.js';
 import { stopSearch } from './optimal.js';
 
@@ -31,22 +31,21 @@ export function label() {
 // A row's fields carry the number of their accessible label in data-label, so
 // a new row and a relabelled one get their labels from the same place.
 function labelTableRow(tr) {
-  for (const field of tr.querySelectorAll('[data-label]')) {
-    field.setAttribute('aria-label', T(Number(field.dataset.label)));
+  for (const td of tr.cells) {
+    const control = td.firstChild;
+    if (control.dataset.label) control.setAttribute('aria-label', T(Number(control.dataset.label)));
+    else control.textContent = T(30);
   }
-  tr.querySelector('button').textContent = T(30);
 }
 
 export function labelRows() {
   for (const tr of [...$('rows').rows, ...$('stockRows').rows]) labelTableRow(tr);
 }
 
-function tableTextField(value, text) {
+function tableTextField(text) {
   const field = document.createElement('input');
   field.type = 'text';
-  field.value = String(value ?? '');
   field.dataset.label = text;
-  field.addEventListener('input', invalidate);
   return field;
 }
 
@@ -56,65 +55,117 @@ export function cutAngle(value) {
   return text === '45' || text === '90' ? text : '90';
 }
 
-function angleSelector(value, text) {
+function angleSelector(text) {
   const select = document.createElement('select');
-  for (const angle of ['45', '90']) select.add(new Option(angle + '°', angle));
-  select.value = cutAngle(value);
+  for (const angle of ['45', '90']) select.add(new Option(angle + '°', angle, angle === '90'));
   select.dataset.label = text;
-  select.addEventListener('change', invalidate);
   return select;
 }
 
 function deleteRowButton() {
   const button = document.createElement('button');
   button.type = 'button';
-  button.addEventListener('click', () => {
-    button.closest('tr').remove();
-    invalidate();
-  });
   return button;
 }
 
-function appendTableRow(body, controls) {
-  const tr = document.createElement('tr');
-  for (const control of [...controls, deleteRowButton()]) {
-    const td = document.createElement('td');
-    td.append(control);
-    tr.append(td);
+// Rows are clones of one labelled row per table and language: thousands of
+// rows from a project file or a paste cost a clone and their values each.
+const rowTemplates = new Map();
+
+function tableRow(table, cells) {
+  const key = `${table} ${lang}`;
+  if (!rowTemplates.has(key)) {
+    const tr = document.createElement('tr');
+    for (const control of [...cells(), deleteRowButton()]) tr.insertCell().append(control);
+    labelTableRow(tr);
+    rowTemplates.set(key, tr);
   }
-  labelTableRow(tr);
-  body.append(tr);
+  return rowTemplates.get(key).cloneNode(true);
+}
+
+const cutCells = () => [
+  ...[22, 11, 12, 59].map(tableTextField),
+  angleSelector(85),
+  angleSelector(86),
+  tableTextField(14),
+];
+const stockCells = () => [22, 3, 73].map(tableTextField);
+
+// Where the five texts of a cut row stand among its cells: the quantity after the angles.
+const cutTextCells = [0, 1, 2, 3, 6];
+
+// Set as the field's default: the same text on screen and in value, and
+// cheaper for thousands of new fields than value itself.
+function fieldText(v) {
+  return String(v ?? '');
 }
 
 // v: code, position, part, length, quantity, left angle, right angle. The
 // right angle falls back to the left one, the left one to 90.
+function cutRow(v) {
+  const tr = tableRow('rows', cutCells);
+  const cells = tr.cells;
+  cutTextCells.forEach((cell, i) => (cells[cell].firstChild.defaultValue = fieldText(v[i])));
+  cells[4].firstChild.value = cutAngle(v[5] ?? 90);
+  cells[5].firstChild.value = cutAngle(v[6] ?? v[5] ?? 90);
+  return tr;
+}
+
+function stockRow(v) {
+  const tr = tableRow('stockRows', stockCells);
+  for (let i = 0; i < 3; i++) tr.cells[i].firstChild.defaultValue = fieldText(v[i]);
+  return tr;
+}
+
 export function addRow(v = []) {
-  const [code, position, part, length, quantity] = [22, 11, 12, 59, 14].map((text, i) => tableTextField(v[i], text));
-  const left = angleSelector(v[5] ?? 90, 85);
-  const right = angleSelector(v[6] ?? v[5] ?? 90, 86);
-  appendTableRow($('rows'), [code, position, part, length, left, right, quantity]);
+  $('rows').append(cutRow(v));
+}
+
+// Many rows at once, put in place in one step.
+export function addRows(list) {
+  const fragment = document.createDocumentFragment();
+  for (const v of list) fragment.append(cutRow(v));
+  $('rows').append(fragment);
 }
 
 export function addStock(v = []) {
-  appendTableRow($('stockRows'), [22, 3, 73].map((text, i) => tableTextField(v[i], text)));
+  $('stockRows').append(stockRow(v));
 }
 
-function rowFieldTexts(tr) {
-  return [...tr.querySelectorAll('input')].map((field) => field.value.trim());
+// Edits and deletions are handled once per table, for every row it will hold.
+export function wireTable(body) {
+  body.addEventListener('input', (event) => {
+    if (event.target.tagName === 'INPUT') invalidate();
+  });
+  body.addEventListener('change', (event) => {
+    if (event.target.tagName === 'SELECT') invalidate();
+  });
+  body.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (!button) return;
+    button.closest('tr').remove();
+    invalidate();
+  });
+}
+
+function cellTexts(tr, cells) {
+  return cells.map((cell) => tr.cells[cell].firstChild.value.trim());
 }
 
 // An empty row's angles read as empty too, so that a row counts as empty by
 // what was typed, whatever its selectors show.
 export function rows() {
-  return [...$('rows').rows].map((tr) => {
-    const texts = rowFieldTexts(tr);
+  return Array.from($('rows').rows, (tr) => {
+    const texts = cellTexts(tr, cutTextCells);
     if (texts.every((t) => t === '')) return [...texts, '', ''];
-    return [...texts, ...[...tr.querySelectorAll('select')].map((s) => s.value)];
+    return [...texts, tr.cells[4].firstChild.value, tr.cells[5].firstChild.value];
   });
 }
 
+const stockTextCells = [0, 1, 2];
+
 export function stockRows() {
-  return [...$('stockRows').rows].map(rowFieldTexts);
+  return Array.from($('stockRows').rows, (tr) => cellTexts(tr, stockTextCells));
 }
 
 export function sample() {
