@@ -26,9 +26,10 @@ async function downloadOf(page, button) {
   return { name: download.suggestedFilename(), path, bytes: readFileSync(path) };
 }
 
-async function openFile(page, file) {
+// timeout: as long as a large file may take on a busy machine.
+async function openFile(page, file, timeout = 30000) {
   await page.setInputFiles('#file', file);
-  await page.waitForFunction(() => document.getElementById('file').files.length === 0);
+  await page.waitForFunction(() => document.getElementById('file').files.length === 0, null, { timeout });
 }
 
 // Every input as the page holds it, the angle selectors of empty rows included.
@@ -180,5 +181,29 @@ test('opening skips a byte-order mark and replaces bytes that are not UTF-8', as
     rows: [['A', 'D1', 'P', '100', '45', '45', '2']],
   });
   assert.equal(await page.locator('#error').textContent(), '');
+  await page.close();
+});
+
+test('a project of 20,000 cut rows comes back whole through open and save', async () => {
+  const page = await startedPage();
+  const angles = ['45', '90'];
+  const rows = Array.from({ length: 20000 }, (_, i) => [
+    `P${i % 37}`, `D${i}`, i % 11 ? `Parça ${i}` : '', String(100 + (i % 5000)), String(1 + (i % 9)),
+    angles[i % 2], angles[(i >> 1) % 2],
+  ]);
+  const project = { project: 'Büyük iş', stock: '6000', kerf: '4', stocks: [['P1', '6500', '3']], priority: 'long', rows };
+  const text = JSON.stringify(project, null, 2);
+  await openFile(page, { name: 'big.json', mimeType: 'application/json', buffer: Buffer.from(text) }, 0);
+  // Rows far out of view keep the height and the columns of the first one.
+  const shape = await page.evaluate(() => {
+    const body = document.getElementById('rows');
+    const box = (tr) => [...tr.cells].map((td) => [Math.round(td.getBoundingClientRect().width), td.getBoundingClientRect().height]);
+    return { first: box(body.rows[0]), last: box(body.rows[body.rows.length - 1]), height: body.getBoundingClientRect().height };
+  });
+  assert.deepEqual(shape.last, shape.first);
+  assert.ok(Math.abs(shape.height - 20000 * shape.first[0][1]) < 1, `table body ${shape.height} px high`);
+
+  const saved = await downloadOf(page, '#save');
+  assert.equal(saved.bytes.toString('utf8'), text);
   await page.close();
 });

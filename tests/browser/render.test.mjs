@@ -2,8 +2,9 @@
 // segment width, right to left, and the A4 landscape print layout.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { launch, openPage } from './chromium.mjs';
-import { part, pattern, order, plan } from './plans.mjs';
+import { part, pattern, order, plan, workshopPlan } from './plans.mjs';
 
 const code = 'T64 F 01';
 const yatay = (n) => part('D01', 'Kasa yatay', 1000, '45', '45', n);
@@ -299,4 +300,13 @@ test('the print is A4 landscape and holds the plan without inputs or controls', 
     // A4 landscape in points: 297 mm × 210 mm
     assert.ok(Math.abs(x1 - x0 - 841.89) < 1 && Math.abs(y1 - y0 - 595.28) < 1, `page box ${x1 - x0} × ${y1 - y0}`);
   }
+});
+
+test('every pattern block of a long plan is printed, each once', async () => {
+  const count = 150;
+  await draw(workshopPlan(count));
+  const pdf = await page.pdf({ preferCSSPageSize: true, timeout: 0 });
+  const text = execFileSync('pdftotext', ['-', '-'], { input: pdf }).toString();
+  const printed = [...text.matchAll(/Tip (\d+) ·/g)].map((m) => Number(m[1]));
+  assert.deepEqual(printed, Array.from({ length: count }, (_, k) => k + 1));
 });
