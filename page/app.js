@@ -105,10 +105,6 @@ function wireControls() {
   onControl('print', 'click', () => window.print());
 }
 
-function wasmBytes(base64) {
-  return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-}
-
 // If the engine cannot start, the page is still labelled and filled, and says why.
 async function startPage() {
   wireControls();
@@ -116,7 +112,8 @@ async function startPage() {
   $('language').value = lang;
   let failure = null;
   try {
-    await init(wasmBytes(wasmBase64));
+    // Decoded natively: a loop over the text per byte held up the start.
+    await init(Uint8Array.fromBase64(wasmBase64));
     setMessages(T);
   } catch (e) {
     failure = e;
