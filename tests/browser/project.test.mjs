@@ -194,14 +194,16 @@ test('a project of 20,000 cut rows comes back whole through open and save', asyn
   const project = { project: 'Büyük iş', stock: '6000', kerf: '4', stocks: [['P1', '6500', '3']], priority: 'long', rows };
   const text = JSON.stringify(project, null, 2);
   await openFile(page, { name: 'big.json', mimeType: 'application/json', buffer: Buffer.from(text) }, 0);
-  // Rows far out of view keep the height and the columns of the first one.
+  // Rows far out of view keep the columns of the first row and the height of a row in view.
   const shape = await page.evaluate(() => {
     const body = document.getElementById('rows');
     const box = (tr) => [...tr.cells].map((td) => [Math.round(td.getBoundingClientRect().width), td.getBoundingClientRect().height]);
-    return { first: box(body.rows[0]), last: box(body.rows[body.rows.length - 1]), height: body.getBoundingClientRect().height };
+    return { first: box(body.rows[0]), second: box(body.rows[1]), last: box(body.rows[body.rows.length - 1]), height: body.getBoundingClientRect().height };
   });
-  assert.deepEqual(shape.last, shape.first);
-  assert.ok(Math.abs(shape.height - 20000 * shape.first[0][1]) < 1, `table body ${shape.height} px high`);
+  assert.deepEqual(shape.last, shape.second);
+  assert.deepEqual(shape.last.map(([width]) => width), shape.first.map(([width]) => width));
+  const height = shape.first[0][1] + 19999 * shape.second[0][1];
+  assert.ok(Math.abs(shape.height - height) < 1, `table body ${shape.height} px high, not ${height}`);
 
   const saved = await downloadOf(page, '#save');
   assert.equal(saved.bytes.toString('utf8'), text);
