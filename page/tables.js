@@ -94,14 +94,14 @@ const stockCells = () => [22, 3, 73].map(tableTextField);
 // Where the five texts of a cut row stand among its cells: the quantity after the angles.
 const cutTextCells = [0, 1, 2, 3, 6];
 
-// Set as the field's default: the same text on screen and in value, and
-// cheaper for thousands of new fields than value itself.
 function fieldText(v) {
   return String(v ?? '');
 }
 
 // v: code, position, part, length, quantity, left angle, right angle. The
-// right angle falls back to the left one, the left one to 90.
+// right angle falls back to the left one, the left one to 90. A new field's
+// text is set as its default: the same on screen and in value, and cheaper
+// for thousands of fields than value itself.
 function cutRow(v) {
   const tr = tableRow('rows', cutCells);
   const cells = tr.cells;
