@@ -105,6 +105,13 @@ function wireControls() {
   onControl('print', 'click', () => window.print());
 }
 
+// Decoded natively where the browser can: a loop over the text per byte held
+// up the start; older browsers still get the loop.
+function wasmBytes(base64) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+  return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+}
+
 // If the engine cannot start, the page is still labelled and filled, and says why.
 async function startPage() {
   wireControls();
@@ -112,8 +119,7 @@ async function startPage() {
   $('language').value = lang;
   let failure = null;
   try {
-    // Decoded natively: a loop over the text per byte held up the start.
-    await init(Uint8Array.fromBase64(wasmBase64));
+    await init(wasmBytes(wasmBase64));
     setMessages(T);
   } catch (e) {
     failure = e;
