@@ -1,6 +1,7 @@
 // The strategy "best": each profile code is packed by itself under "short",
 // "long" and "fit", and the packing with the best score is kept.
 #include "casing.hpp"
+#include "choice.hpp"
 #include "clamped.hpp"
 #include "stockcopy.hpp"
 
@@ -8,9 +9,6 @@
 
 namespace qz {
 
-namespace {
-
-// The rows of each profile code, codes in the order of their first row.
 std::vector<std::vector<const CutRow*>> groupsOf(const std::vector<CutRow>& data) {
   std::vector<std::vector<const CutRow*>> groups;
   std::unordered_map<std::string, std::size_t> index;
@@ -23,8 +21,6 @@ std::vector<std::vector<const CutRow*>> groupsOf(const std::vector<CutRow>& data
   return groups;
 }
 
-// The best of the three packings of one code, or the failure of the last
-// strategy that failed when none succeeds.
 Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS, units K,
                          const StockIndex& stock, Workspace& work) {
   Result<Reading> reading = readRows(rows, defaultS, K, stock);
@@ -42,8 +38,6 @@ Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS,
   }
   return best;
 }
-
-} // namespace
 
 Score score(const Plan& plan) {
   Score s;
@@ -68,46 +62,28 @@ int compare(const Plan& a, const Plan& b) {
 
 namespace {
 
-// Placeholder until the search lands: the material each code uses, with no
-// bound and no proof.
-Result<Plan> withQuality(Result<Plan> r) {
-  if (!r.ok())
-    return r;
-  Plan& plan = *r.value;
-  for (const Order& o : plan.orders) {
-    if (plan.quality.empty() || plan.quality.back().code != o.code)
-      plan.quality.push_back({o.code, 0, 0, false});
-    plan.quality.back().used = plus(plan.quality.back().used, times(o.bars, o.S));
-  }
-  return r;
-}
-
 Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units K,
-                         const StockMap& stockMap);
+                         const StockIndex& stock);
 
 } // namespace
 
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
                       const StockMap& stockMap, std::string_view priority, Watcher* watcher) {
-  if (priority == "optimal") {
-    Result<Plan> r = withQuality(bestOfThree(data, defaultS, K, stockMap));
-    if (watcher && r.ok())
-      watcher->progress(0, 0, [&] { return *r.value; });
-    return r;
-  }
+  if (priority == "optimal")
+    return optimal(data, defaultS, K, stockMap, watcher);
+  const StockIndex stock(stockMap);
   if (priority != "best")
-    return withQuality(optimizeTrial(data, defaultS, K, stockMap, priority));
-  return withQuality(bestOfThree(data, defaultS, K, stockMap));
+    return withQuality(optimizeTrial(data, defaultS, K, stockMap, priority), defaultS, stock);
+  return withQuality(bestOfThree(data, defaultS, K, stock), defaultS, stock);
 }
 
 namespace {
 
 Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units K,
-                         const StockMap& stockMap) {
+                         const StockIndex& stock) {
   Plan plan;
   plan.K = K;
   Workspace work;
-  const StockIndex stock(stockMap);
   for (const auto& rows : groupsOf(data)) {
     Result<Plan> best = bestPacking(rows, defaultS, K, stock, work);
     if (!best.ok())

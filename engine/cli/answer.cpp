@@ -26,7 +26,8 @@ Result<Plan> run(const Inputs& in) {
 
 } // namespace
 
-Answer answer(std::string_view bytes, const std::string& name) {
+Answer answer(std::string_view bytes, const std::string& name,
+              const std::optional<std::string>& priority) {
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(replaceLoneSurrogates(decode(bytes)));
@@ -35,7 +36,10 @@ Answer answer(std::string_view bytes, const std::string& name) {
   }
   if (!wellFormed(doc))
     return {2, name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values"};
-  Result<Plan> result = run(open(doc));
+  Inputs inputs = open(doc);
+  if (priority)
+    inputs.priority = *priority;
+  Result<Plan> result = run(inputs);
   if (!result.ok())
     return {1, failureJson(result.failure).dump()};
   return {0, planJson(*result.value).dump()};

@@ -1,6 +1,7 @@
 // What qz-plan answers for the bytes of a project file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,9 @@ struct Answer {
 };
 
 // Opens the bytes as the page opens a project file and runs the engine as
-// the optimise button does; name says where the bytes came from.
-Answer answer(std::string_view bytes, const std::string& name);
+// the optimise button does; name says where the bytes came from, and a
+// priority given takes the place of the file's stock strategy.
+Answer answer(std::string_view bytes, const std::string& name,
+              const std::optional<std::string>& priority = std::nullopt);
 
 } // namespace qz::cli

@@ -1,6 +1,8 @@
 // qz-plan: the plan the page would show after opening a project file and
 // pressing the optimise button, as JSON on standard output.
-//   qz-plan [--locale NAME] [FILE | -]
+//   qz-plan [--locale NAME] [--priority NAME] [FILE | -]
+// --priority takes the place of the project file's stock strategy: "best",
+// "short", "long" or "optimal".
 // Exit 0 with a plan, 1 when a rule refuses the input, 2 when the file
 // cannot be read or is no project file.
 #include "answer.hpp"
@@ -18,7 +20,12 @@ namespace {
 
 struct Options {
   std::string locale, path = "-";
+  std::optional<std::string> priority;
 };
+
+bool strategyName(const std::string& name) {
+  return name == "best" || name == "short" || name == "long" || name == "optimal";
+}
 
 std::optional<Options> parseArguments(int argc, char** argv) {
   Options options;
@@ -27,6 +34,8 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--locale" && i + 1 < argc)
       options.locale = argv[++i];
+    else if (arg == "--priority" && i + 1 < argc && strategyName(argv[i + 1]))
+      options.priority = argv[++i];
     else if ((arg.size() > 1 && arg[0] == '-') || pathGiven)
       return std::nullopt;
     else
@@ -63,7 +72,7 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
   std::optional<Options> options = parseArguments(argc, argv);
   if (!options)
-    return fail("usage: qz-plan [--locale NAME] [FILE | -]");
+    return fail("usage: qz-plan [--locale NAME] [--priority best|short|long|optimal] [FILE | -]");
   if (!options->locale.empty() && !qz::text::useLocale(options->locale))
     return fail("no collation for the locale " + options->locale);
 
@@ -71,7 +80,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> bytes = readAll(options->path);
   if (!bytes)
     return fail("cannot read " + name + ": " + std::strerror(errno));
-  qz::cli::Answer answer = qz::cli::answer(*bytes, name);
+  qz::cli::Answer answer = qz::cli::answer(*bytes, name, options->priority);
   if (answer.exit == 2)
     return fail(answer.text);
   std::cout << answer.text << '\n';

@@ -22,6 +22,10 @@ nlohmann::ordered_json orderJson(const Order& o) {
           {"purchase", o.purchase}, {"net", o.net}, {"cut", o.cut},   {"rem", o.rem}};
 }
 
+nlohmann::ordered_json qualityJson(const Quality& q) {
+  return {{"code", q.code}, {"used", q.used}, {"bound", q.bound}, {"proven", q.proven}};
+}
+
 } // namespace
 
 nlohmann::ordered_json planJson(const Plan& plan) {
@@ -31,13 +35,17 @@ nlohmann::ordered_json planJson(const Plan& plan) {
   nlohmann::ordered_json orders = nlohmann::ordered_json::array();
   for (const Order& o : plan.orders)
     orders.push_back(orderJson(o));
+  nlohmann::ordered_json quality = nlohmann::ordered_json::array();
+  for (const Quality& q : plan.quality)
+    quality.push_back(qualityJson(q));
   nlohmann::ordered_json out;
   out["ok"] = true;
   out["plan"] = {{"patterns", patterns},
                  {"orders", orders},
                  {"totalBars", plan.totalBars},
                  {"totalPieces", plan.totalPieces},
-                 {"K", plan.K}};
+                 {"K", plan.K},
+                 {"quality", quality}};
   return out;
 }
 

@@ -51,7 +51,7 @@ std::string priorityOf(const nlohmann::json& v) {
   if (v.is_null() || v == "")
     return "best";
   std::string text = textOf(v);
-  return text == "best" || text == "short" || text == "long" ? text : "";
+  return text == "best" || text == "short" || text == "long" || text == "optimal" ? text : "";
 }
 
 // The code unit of the escape \uXXXX at i, or -1.

@@ -33,7 +33,8 @@ test('the sample project gives the plan of the page', () => {
   assert.equal(r.code, 0);
   assert.equal(r.json.ok, true);
   const p = r.json.plan;
-  assert.deepEqual(Object.keys(p), ['patterns', 'orders', 'totalBars', 'totalPieces', 'K']);
+  assert.deepEqual(Object.keys(p), ['patterns', 'orders', 'totalBars', 'totalPieces', 'K', 'quality']);
+  assert.deepEqual(p.quality, [{ code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false }]);
   assert.deepEqual(Object.keys(p.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
   assert.deepEqual(Object.keys(p.patterns[0].parts[0]), ['poz', 'part', 'L', 'angle', 'right', 'n']);
   assert.equal(p.totalBars, 135);
@@ -205,4 +206,39 @@ test('--locale sets the collation of part names', () => {
   const parts = (args) => runProject(p, args).json.plan.patterns[0].parts.map((x) => x.part);
   assert.deepEqual(parts(['--locale', 'tr']), ['ı', 'i']);
   assert.deepEqual(parts(['--locale', 'en']), ['i', 'ı']);
+});
+
+// Bar 6000, kerf 4: "best" cuts 9 bars where 8 suffice.
+const issueCase = {
+  stock: '6000',
+  kerf: '4',
+  rows: [
+    ['A', 'P1', 'X', '2909', '12'],
+    ['A', 'P2', 'X', '2540', '1'],
+    ['A', 'P3', 'X', '1250', '2'],
+    ['A', 'P4', 'X', '491', '1'],
+    ['A', 'P5', 'X', '473', '13'],
+  ],
+};
+
+test('"optimal" from the project file or from --priority, with the quality per code', () => {
+  const best = runProject(issueCase);
+  assert.equal(best.json.plan.totalBars, 9);
+  assert.deepEqual(best.json.plan.quality, [{ code: 'A', used: 54000000, bound: 48000000, proven: false }]);
+  const fromFile = runProject({ ...issueCase, priority: 'optimal' });
+  const fromOption = runProject({ ...issueCase, priority: 'long' }, ['--priority', 'optimal']);
+  for (const r of [fromFile, fromOption]) {
+    assert.equal(r.code, 0);
+    assert.equal(r.json.plan.totalBars, 8);
+    assert.deepEqual(r.json.plan.quality, [{ code: 'A', used: 48000000, bound: 48000000, proven: true }]);
+  }
+  assert.equal(runProject({ ...issueCase, priority: 'optimal' }, ['--priority', 'best']).json.plan.totalBars, 9);
+});
+
+test('--priority takes only the names of the strategies', () => {
+  for (const args of [['--priority', 'fit'], ['--priority', ''], ['--priority']]) {
+    const r = run([...args, 'examples/sample.json']);
+    assert.equal(r.code, 2, args.join(' '));
+    assert.match(r.err, /usage/);
+  }
 });

@@ -117,6 +117,7 @@ describe('the sample project', () => {
       totalBars: 135,
       totalPieces: 600,
       K: 6000,
+      quality: [{ code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false }],
     });
     // The 135 bars hold 722,500 mm.
     assert.deepEqual(quality.map((q) => [q.code, q.used]), [['T64 F 01', 722500000]]);
@@ -285,6 +286,29 @@ describe('the same plans as the native qz-plan', () => {
     'no choice packs as short': { stock: 6000, kerf: '6', stocks: 'none', priority: 'fit', rows: sample.rows },
     generated: generate({ codes: 3, items: 60, pieces: 3000, minMm: 300, maxMm: 2500, priority: 'best' }),
     'generated short': generate({ codes: 2, items: 40, pieces: 2000, minMm: 100, maxMm: 5000, priority: 'short', seed: 7 }),
+    'generated optimal': generate({ codes: 3, items: 60, pieces: 1500, minMm: 300, maxMm: 2500, priority: 'optimal', seed: 3 }),
+    'issue case optimal': {
+      stock: '6000',
+      kerf: '4',
+      priority: 'optimal',
+      rows: [
+        ['A', 'P1', 'X', '2909', '12'],
+        ['A', 'P2', 'X', '2540', '1'],
+        ['A', 'P3', 'X', '1250', '2'],
+        ['A', 'P4', 'X', '491', '1'],
+        ['A', 'P5', 'X', '473', '13'],
+      ],
+    },
+    'refused row under optimal': {
+      stock: '6000',
+      kerf: '0',
+      priority: 'optimal',
+      rows: [
+        ['A', 'P1', 'x', '1000', '1'],
+        ['B', 'P1', 'x', '0', '1'],
+        ['A', 'P2', 'x', 'abc', '1'],
+      ],
+    },
     'refused row under best': {
       stock: '6000',
       kerf: '0',

@@ -1,0 +1,223 @@
+// The strategy "optimal": every code starts from its "best" packing, gets
+// the bound of its relaxation, and is searched for a packing with less
+// material (then less bought, then fewer bars) until the bound is met or
+// its steps run out. Failures are those of "best", which runs first.
+#include "choice.hpp"
+#include "clamped.hpp"
+#include "solver/bound.hpp"
+#include "solver/solver.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qz {
+
+namespace {
+
+// Steps per code for the bound of the relaxation, and then for the search.
+// Workshop codes of a few dozen lengths need a few million in all; the
+// limits keep the rare hard code under about a second natively, and they
+// fix the plan: another value gives another plan on hard codes.
+constexpr std::int64_t assessSteps = 20'000'000;
+constexpr std::int64_t searchSteps = 100'000'000;
+// Steps between two reports to the watcher: a few milliseconds of work, so
+// the page can show progress without the reports costing time.
+constexpr std::int64_t progressEvery = 2'000'000;
+
+struct Code {
+  CodeItems items;
+  Plan best; // the "best" packing and its records
+  solver::Problem problem;
+  solver::Rank bestRank;
+  std::vector<solver::Cut> pool;
+  solver::Outcome outcome;
+
+  bool tractable() const { return solver::tractable(problem); }
+  bool improved() const { return tractable() && solver::rank(problem, outcome.best) < bestRank; }
+  units used() const { return improved() ? outcome.used : bestRank.material; }
+};
+
+solver::Solution solutionOf(const Code& c, units K) {
+  std::vector<solver::Bars> bars;
+  for (const Pattern& p : c.best.patterns) {
+    solver::Bars b{p.S, {}, p.count};
+    for (const Part& part : p.parts)
+      b.pieces.push_back({part.L, part.n});
+    bars.push_back(std::move(b));
+  }
+  return solver::solutionOf(c.problem, K, bars);
+}
+
+// The bars of a solution become bars of the greedy packing's kind, so the
+// records are grouped and checked as for every other strategy. Bars with
+// the longest pieces come first; each length takes its bars on hand before
+// any are bought; a cost's pieces go to the items of that length in item
+// order, so bars cut alike from one item stay alike.
+std::optional<Failure> appendRecords(const Code& c, units K, Workspace& work, Plan& plan) {
+  const solver::Problem& p = c.problem;
+  const solver::Solution& s = c.outcome.best;
+  std::vector<Origin> origins;
+  std::vector<int> onHand(p.stock.size(), -1), bought(p.stock.size(), -1);
+  for (std::size_t j = 0; j < p.stock.size(); ++j) {
+    if (p.stock[j].onHand > 0) {
+      onHand[j] = static_cast<int>(origins.size());
+      origins.push_back({p.stock[j].S, false});
+    }
+    if (p.stock[j].buyable) {
+      bought[j] = static_cast<int>(origins.size());
+      origins.push_back({p.stock[j].S, true});
+    }
+  }
+  std::vector<std::size_t> order(s.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (s[a].cut.count != s[b].cut.count)
+      return s[a].cut.count > s[b].cut.count;
+    return s[a].cut.length < s[b].cut.length;
+  });
+  // Per cost, its items in item order and the pieces of each still to place.
+  std::vector<std::vector<std::size_t>> itemsOf(p.cost.size());
+  std::vector<std::int64_t> left;
+  for (std::size_t i = 0; i < c.items.items.size(); ++i) {
+    units cost = c.items.items[i].L + K;
+    auto at = std::find(p.cost.begin(), p.cost.end(), cost);
+    itemsOf[static_cast<std::size_t>(at - p.cost.begin())].push_back(i);
+    left.push_back(c.items.items[i].n);
+  }
+  std::vector<std::size_t> next(p.cost.size(), 0);
+  std::vector<std::int64_t> used(p.stock.size(), 0);
+  work.bars.clear();
+  work.layouts.clear();
+  for (std::size_t k : order) {
+    const solver::Use& u = s[k];
+    auto j = static_cast<std::size_t>(u.cut.length);
+    units rem = p.stock[j].S - solver::load(p, u.cut);
+    for (std::int64_t b = 0; b < u.bars; ++b) {
+      int layout = 0;
+      for (std::size_t cost = 0; cost < p.cost.size(); ++cost)
+        for (std::int64_t want = u.cut.count[cost]; want > 0;) {
+          if (next[cost] >= itemsOf[cost].size())
+            return Failure{50, {}};
+          std::size_t i = itemsOf[cost][next[cost]];
+          std::int64_t n = std::min(want, left[i]);
+          layout = work.layouts.child(layout, static_cast<int>(i), n);
+          want -= n;
+          if ((left[i] -= n) == 0)
+            ++next[cost];
+        }
+      int origin = used[j] < p.stock[j].onHand ? onHand[j] : bought[j];
+      if (origin < 0)
+        return Failure{49, {}};
+      ++used[j];
+      work.bars.push_back({rem, origin, layout});
+    }
+  }
+  plan.totalBars += static_cast<std::int64_t>(work.bars.size());
+  plan.totalPieces += c.best.totalPieces;
+  return group(c.items, work, origins, K, plan);
+}
+
+std::int64_t barsOf(const solver::Solution& s) {
+  std::int64_t bars = 0;
+  for (const solver::Use& u : s)
+    bars += u.bars;
+  return bars;
+}
+
+// The plan of the codes as they stand: improved codes by their solution,
+// the others by their "best" records.
+Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) {
+  Plan plan;
+  plan.K = K;
+  std::int64_t bars = 0;
+  for (const Code& c : codes)
+    bars += c.best.totalBars;
+  for (const Code& c : codes) {
+    // A plan with less material may still cut more bars; it must not take
+    // the plan over the limit that the "best" packing kept.
+    std::int64_t more = barsOf(c.outcome.best) - c.best.totalBars;
+    if (c.improved() && bars + more <= barLimit) {
+      bars += more;
+      if (auto failure = appendRecords(c, K, work, plan))
+        return Result<Plan>::fail(failure->text, failure->detail);
+    } else {
+      plan.patterns.insert(plan.patterns.end(), c.best.patterns.begin(), c.best.patterns.end());
+      plan.orders.insert(plan.orders.end(), c.best.orders.begin(), c.best.orders.end());
+      plan.totalBars += c.best.totalBars;
+      plan.totalPieces += c.best.totalPieces;
+    }
+    const solver::Outcome& o = c.outcome;
+    plan.quality.push_back({c.items.code, c.used(), o.bound, c.used() == o.bound});
+  }
+  return {std::move(plan), {}};
+}
+
+} // namespace
+
+Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
+                     const StockMap& stockMap, Watcher* watcher) {
+  std::vector<Code> codes;
+  Workspace work;
+  const StockIndex stock(stockMap);
+  std::int64_t bars = 0, pieces = 0;
+  for (const auto& rows : groupsOf(data)) {
+    Result<Plan> best = bestPacking(rows, defaultS, K, stock, work);
+    if (!best.ok())
+      return best;
+    bars += best.value->totalBars;
+    pieces += best.value->totalPieces;
+    if (bars > barLimit)
+      return Result<Plan>::fail(48);
+    if (pieces > pieceLimit)
+      return Result<Plan>::fail(47);
+    // The rows were read once already, so they read again without fault.
+    Reading reading = std::move(*readRows(rows, defaultS, K, stock).value);
+    Code c{std::move(reading.codes.front()), std::move(*best.value), {}, {}, {}, {}};
+    std::vector<std::pair<units, std::int64_t>> pieceList;
+    for (const Item& item : c.items.items)
+      pieceList.push_back({item.L, item.n});
+    c.problem = solver::problemOf(pieceList, K, stock.entries(c.items.code), defaultS);
+    for (const Order& o : c.best.orders)
+      c.bestRank.material = plus(c.bestRank.material, times(o.bars, o.S));
+    c.outcome.used = c.bestRank.material;
+    c.outcome.bound = std::min(solver::quickBound(c.problem), c.outcome.used);
+    if (solver::tractable(c.problem)) {
+      c.outcome.best = solutionOf(c, K);
+      c.bestRank = solver::rank(c.problem, c.outcome.best);
+    }
+    codes.push_back(std::move(c));
+  }
+
+  std::int64_t base = 0;
+  auto tick = [&](std::int64_t done) {
+    if (!watcher)
+      return;
+    units gap = 0;
+    for (const Code& c : codes)
+      gap = plus(gap, c.tractable()
+                          ? solver::rank(c.problem, c.outcome.best).material - c.outcome.bound
+                          : c.used() - c.outcome.bound);
+    watcher->progress(base + done, gap, [&] {
+      Workspace scratch;
+      Result<Plan> r = assemble(codes, K, scratch);
+      return r.ok() ? std::move(*r.value) : Plan{};
+    });
+  };
+  for (Code& c : codes) {
+    if (!c.tractable())
+      continue;
+    solver::Steps steps(assessSteps, progressEvery, tick);
+    c.outcome = solver::assess(c.problem, c.outcome.best, c.pool, steps);
+    base += steps.done();
+  }
+  for (Code& c : codes) {
+    if (!c.tractable())
+      continue;
+    solver::Steps steps(searchSteps, progressEvery, tick);
+    solver::improve(c.problem, c.pool, c.outcome, steps);
+    base += steps.done();
+  }
+  return assemble(codes, K, work);
+}
+
+} // namespace qz

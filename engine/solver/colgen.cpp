@@ -1,0 +1,141 @@
+#include "colgen.hpp"
+
+#include "bound.hpp"
+#include "clamped.hpp"
+#include "knapsack.hpp"
+#include "lp.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qz::solver {
+
+namespace {
+
+// A priced cut enters when it gains more than this share of its bar's
+// length; below it the gain is rounding noise (see the LP's tolerance).
+constexpr double gainTolerance = 1e-9;
+// The share of the bound given up to rounding noise before it is rounded up
+// to whole bars: the noise of sums over a few dozen doubles is near 1e-15
+// of them, and a bound that lands on a total of whole bars must stay there.
+constexpr double boundSlack = 1e-9;
+
+// The master LP: one row per cost still wanted, one per length on hand
+// that cannot be bought; lengths scaled by the longest so costs are near 1.
+struct Master {
+  const Problem& problem;
+  double scale;
+  std::vector<int> rowOfCost, rowOfLength;
+  std::vector<double> rhs;
+  std::vector<bool> atMost;
+  std::vector<std::int64_t> limit; // per length, bars a packing can use
+
+  explicit Master(const Problem& p) : problem(p), scale(static_cast<double>(p.stock.back().S)) {
+    std::int64_t pieces = 0;
+    for (std::size_t i = 0; i < p.cost.size(); ++i) {
+      rowOfCost.push_back(p.demand[i] > 0 ? static_cast<int>(rhs.size()) : -1);
+      if (p.demand[i] > 0) {
+        rhs.push_back(static_cast<double>(p.demand[i]));
+        atMost.push_back(false);
+      }
+      pieces = plus(pieces, p.demand[i]);
+    }
+    for (const Stock& s : p.stock) {
+      // A packing cuts at least one piece from every bar.
+      limit.push_back(std::min(s.limit(), pieces));
+      bool capped = limit.back() < pieces;
+      rowOfLength.push_back(capped ? static_cast<int>(rhs.size()) : -1);
+      if (capped) {
+        rhs.push_back(static_cast<double>(limit.back()));
+        atMost.push_back(true);
+      }
+    }
+  }
+
+  double costOf(int length) const {
+    return static_cast<double>(problem.stock[static_cast<std::size_t>(length)].S) / scale;
+  }
+
+  std::vector<Lp::Entry> entries(const Cut& cut) const {
+    std::vector<Lp::Entry> e;
+    for (std::size_t i = 0; i < cut.count.size(); ++i)
+      if (cut.count[i] > 0 && rowOfCost[i] >= 0)
+        e.push_back({rowOfCost[i], static_cast<double>(std::min(cut.count[i], problem.demand[i]))});
+    if (int row = rowOfLength[static_cast<std::size_t>(cut.length)]; row >= 0)
+      e.push_back({row, 1.0});
+    return e;
+  }
+};
+
+units wholeBound(const Problem& problem, double lower) {
+  double v = std::ceil(lower * (1 - boundSlack));
+  return roundUp(problem, v <= 0 ? 0 : static_cast<units>(v));
+}
+
+} // namespace
+
+Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps) {
+  Relaxation out;
+  Master m(problem);
+  // Covering a piece by a real cut costs at most 1, the longest bar.
+  constexpr double penalty = 16;
+  Lp lp(m.rhs, m.atMost, penalty);
+  std::vector<int> column;
+  for (const Cut& c : pool)
+    column.push_back(lp.addColumn(m.costOf(c.length), m.entries(c)));
+
+  // The trivial bound holds from the start; it is the price bound of the
+  // prices cost / longest bar.
+  out.bound = roundUp(problem, trivialBound(problem));
+  std::vector<double> value(problem.cost.size(), 0.0);
+  for (;;) {
+    bool solved = lp.solve(steps);
+    const std::vector<double>& y = lp.duals();
+    double worth = 0;
+    for (std::size_t i = 0; i < problem.cost.size(); ++i) {
+      int row = m.rowOfCost[i];
+      value[i] = row < 0 ? 0 : std::max(0.0, y[static_cast<std::size_t>(row)]);
+      worth += value[i] * static_cast<double>(problem.demand[i]);
+    }
+    double ratio = 1; // the most any bar holds in worth per cost
+    bool priced = false;
+    std::vector<Cut> found;
+    for (std::size_t j = 0; j < problem.stock.size(); ++j) {
+      if (m.limit[j] <= 0)
+        continue;
+      double w = 0;
+      if (int row = m.rowOfLength[j]; row >= 0) {
+        w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
+        worth -= w * static_cast<double>(m.limit[j]);
+      }
+      Packing best = knapsack(value, problem.cost, problem.demand, problem.stock[j].S, steps);
+      double c = m.costOf(static_cast<int>(j));
+      ratio = std::max(ratio, (best.upper - w) / c);
+      if (best.value - w > c * (1 + gainTolerance)) {
+        Cut cut{static_cast<int>(j), best.count};
+        if (std::find(pool.begin(), pool.end(), cut) == pool.end() &&
+            std::find(found.begin(), found.end(), cut) == found.end())
+          found.push_back(std::move(cut));
+      }
+      priced = priced || best.upper - w > c * (1 + gainTolerance);
+    }
+    // Any prices bound the relaxation, so this holds even while an
+    // artificial start is in the basis or the LP is not yet optimal.
+    out.bound = std::max(out.bound, wholeBound(problem, worth / ratio * m.scale));
+    bool done = solved && !priced;
+    if (done || found.empty() || out.bound >= enough || steps.spent()) {
+      out.finished = done;
+      break;
+    }
+    for (Cut& c : found) {
+      column.push_back(lp.addColumn(m.costOf(c.length), m.entries(c)));
+      pool.push_back(std::move(c));
+    }
+  }
+  out.feasible = !lp.artificial();
+  for (int c : column)
+    out.x.push_back(lp.value(c));
+  return out;
+}
+
+} // namespace qz::solver

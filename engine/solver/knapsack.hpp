@@ -1,0 +1,28 @@
+// The pricing problem of column generation: the most valuable way to cut
+// one bar, a bounded knapsack over the code's distinct piece costs.
+//
+// Based on: E. Horowitz, S. Sahni, "Computing partitions with applications
+// to the knapsack problem" (1974), depth-first branch and bound with items
+// in order of value per length; G. B. Dantzig, "Discrete-variable extremum
+// problems" (1957), the bound of the fractional fill.
+#pragma once
+
+#include "problem.hpp"
+#include "steps.hpp"
+
+#include <vector>
+
+namespace qz::solver {
+
+struct Packing {
+  std::vector<std::int64_t> count; // per piece cost
+  double value = 0;                // of count
+  double upper = 0;                // no packing is worth more; == value when the search finished
+};
+
+// The packing of capacity with at most most[i] pieces of weight[i], each
+// worth value[i], of the greatest worth. Pieces worth nothing are left out.
+Packing knapsack(const std::vector<double>& value, const std::vector<units>& weight,
+                 const std::vector<std::int64_t>& most, units capacity, Steps& steps);
+
+} // namespace qz::solver

@@ -1,0 +1,68 @@
+// A small revised simplex method for the restricted master problem of
+// column generation: minimise c x over x >= 0 with rows "at least" or "at
+// most" a right-hand side. The basis inverse is kept dense, which suits the
+// few dozen rows of a profile code, and rebuilt from the basis now and then
+// so rounding errors do not pile up.
+//
+// Based on: G. B. Dantzig, A. Orden, P. Wolfe, "The generalized simplex
+// method for minimizing a linear form under linear inequality restraints"
+// (1955); R. G. Bland, "New finite pivoting rules for the simplex method"
+// (1977), used while pivots make no progress.
+#pragma once
+
+#include "steps.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace qz::solver {
+
+class Lp {
+public:
+  struct Entry {
+    int row = 0;
+    double value = 0;
+  };
+
+  // atMost[i]: row i is "at most rhs[i]", else "at least". penalty: the cost
+  // of the artificial start of each "at least" row; it must exceed the cost
+  // of covering that row with real columns.
+  Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty);
+
+  int addColumn(double cost, std::vector<Entry> entries);
+
+  // Runs the simplex method from the current basis; false when the steps ran
+  // out first (the basis is then feasible but perhaps not optimal).
+  bool solve(Steps& steps);
+
+  double objective() const;
+  double value(int column) const;
+  // The row prices of the current basis: >= 0 for "at least" rows, <= 0 for
+  // "at most" rows at optimality.
+  const std::vector<double>& duals() const { return y_; }
+  // Whether an artificial start is still in use, i.e. the columns so far do
+  // not cover the rows.
+  bool artificial() const;
+  int columns() const { return static_cast<int>(cost_.size()) - first_; }
+
+private:
+  void refactor();
+  void computeDuals();
+  int entering(bool bland) const;
+  double reduced(int j) const;
+
+  int rows_;
+  std::vector<double> rhs_;
+  std::vector<double> cost_;
+  std::vector<std::vector<Entry>> col_;
+  std::vector<char> artificial_; // per column
+  std::vector<int> basic_;       // per row, the column basic in it
+  std::vector<int> rowOf_;       // per column, its row in the basis or -1
+  std::vector<double> inv_;      // basis inverse, row-major rows_ x rows_
+  std::vector<double> x_;        // values of the basic columns
+  std::vector<double> y_;
+  int first_ = 0; // index of the first column added by addColumn
+  int sinceRefactor_ = 0;
+};
+
+} // namespace qz::solver

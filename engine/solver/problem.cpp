@@ -1,0 +1,48 @@
+#include "problem.hpp"
+
+#include "clamped.hpp"
+
+namespace qz::solver {
+
+units load(const Problem& problem, const Cut& cut) {
+  units sum = 0;
+  for (std::size_t i = 0; i < cut.count.size(); ++i)
+    sum = plus(sum, times(cut.count[i], problem.cost[i]));
+  return sum;
+}
+
+Rank rank(const Problem& problem, const Solution& solution) {
+  Rank r;
+  std::vector<std::int64_t> bars(problem.stock.size(), 0);
+  for (const Use& u : solution) {
+    const Stock& s = problem.stock[static_cast<std::size_t>(u.cut.length)];
+    r.material = plus(r.material, times(u.bars, s.S));
+    bars[static_cast<std::size_t>(u.cut.length)] += u.bars;
+    r.bars += u.bars;
+    ++r.cuts;
+  }
+  for (std::size_t j = 0; j < bars.size(); ++j)
+    if (problem.stock[j].buyable && bars[j] > problem.stock[j].onHand)
+      r.bought = plus(r.bought, times(bars[j] - problem.stock[j].onHand, problem.stock[j].S));
+  return r;
+}
+
+bool valid(const Problem& problem, const Solution& solution) {
+  std::vector<std::int64_t> cut(problem.cost.size(), 0), bars(problem.stock.size(), 0);
+  for (const Use& u : solution) {
+    if (u.bars <= 0 || u.cut.length < 0 ||
+        static_cast<std::size_t>(u.cut.length) >= problem.stock.size() ||
+        u.cut.count.size() != problem.cost.size() || load(problem, u.cut) <= 0 ||
+        load(problem, u.cut) > problem.stock[static_cast<std::size_t>(u.cut.length)].S)
+      return false;
+    bars[static_cast<std::size_t>(u.cut.length)] += u.bars;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+      cut[i] += u.cut.count[i] * u.bars;
+  }
+  for (std::size_t j = 0; j < bars.size(); ++j)
+    if (bars[j] > problem.stock[j].limit())
+      return false;
+  return cut == problem.demand;
+}
+
+} // namespace qz::solver

@@ -1,0 +1,66 @@
+// The cutting problem of one profile code as the solver sees it: pieces
+// merged by cost, the bar lengths that may be cut, and ways to cut a bar.
+#pragma once
+
+#include "engine.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace qz::solver {
+
+inline constexpr std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
+
+// One bar length: the bars on hand, and whether more can be bought.
+struct Stock {
+  units S = 0;
+  std::int64_t onHand = 0;
+  bool buyable = false;
+  // The most bars of this length a packing can use.
+  std::int64_t limit() const { return buyable ? unlimited : onHand; }
+};
+
+struct Problem {
+  std::vector<units> cost;          // distinct piece costs (length plus kerf), descending
+  std::vector<std::int64_t> demand; // pieces of each cost
+  std::vector<Stock> stock;         // distinct lengths that take at least one piece, ascending
+};
+
+// One way to cut a bar: which length, and how many pieces of each cost.
+struct Cut {
+  int length = 0;
+  std::vector<std::int64_t> count;
+  bool operator==(const Cut&) const = default;
+};
+
+struct Use {
+  Cut cut;
+  std::int64_t bars = 0;
+};
+using Solution = std::vector<Use>;
+
+// Compared in the order of the strategy "best": material (equivalently
+// remnant), bought length, bars; then, beyond it, distinct cuts.
+struct Rank {
+  units material = 0, bought = 0;
+  std::int64_t bars = 0, cuts = 0;
+  bool operator<(const Rank& o) const {
+    if (material != o.material)
+      return material < o.material;
+    if (bought != o.bought)
+      return bought < o.bought;
+    if (bars != o.bars)
+      return bars < o.bars;
+    return cuts < o.cuts;
+  }
+};
+Rank rank(const Problem& problem, const Solution& solution);
+
+// The cost of the pieces of a cut.
+units load(const Problem& problem, const Cut& cut);
+
+// Whether the solution cuts every piece once and keeps the stock counts.
+bool valid(const Problem& problem, const Solution& solution);
+
+} // namespace qz::solver

@@ -1,0 +1,132 @@
+#include "search.hpp"
+
+#include "colgen.hpp"
+#include "exact.hpp"
+#include "rounding.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qz::solver {
+
+namespace {
+
+// The most dives that turn away from the LP's favourite cut: each level
+// multiplies the dives by about the branching below, and past two the
+// rare gap that is left is seldom closed by diving at all.
+constexpr int discrepancyLimit = 2;
+// Cuts tried at a fractional step: the favourite and the runners-up that a
+// discrepancy may pick.
+constexpr std::size_t branching = 3;
+// An LP value below this counts as zero, not as a cut to round up.
+constexpr double fractionTolerance = 1e-6;
+// Pieces left at which a dive hands over to the exhaustive search: the
+// relaxation steers badly among bars of several lengths at the end of a
+// dive, while trying every bar for this many pieces stays within some
+// thousand steps in most cases (its steps are counted all the same).
+constexpr std::int64_t exhaustAt = 14;
+
+std::int64_t piecesOf(const Problem& p) {
+  return std::accumulate(p.demand.begin(), p.demand.end(), std::int64_t{0});
+}
+
+void merge(Solution& into, const Solution& more) {
+  for (const Use& u : more) {
+    auto same =
+        std::find_if(into.begin(), into.end(), [&](const Use& v) { return v.cut == u.cut; });
+    if (same != into.end())
+      same->bars += u.bars;
+    else
+      into.push_back(u);
+  }
+}
+
+struct Diver {
+  const Problem& whole;
+  units bound;
+  std::vector<Cut>& pool;
+  Solution& best;
+  Rank bestRank;
+  Steps& steps;
+
+  bool reached() const { return bestRank.material <= bound; }
+
+  void offer(Solution s) {
+    Rank r = rank(whole, s);
+    if (r < bestRank && valid(whole, s)) {
+      best = std::move(s);
+      bestRank = r;
+    }
+  }
+
+  void dive(Problem left, Solution fixed, units fixedMaterial, int discrepancies) {
+    if (reached() || steps.spent())
+      return;
+    std::int64_t pieces = piecesOf(left);
+    if (pieces == 0) {
+      offer(std::move(fixed));
+      return;
+    }
+    if (pieces <= exhaustAt) {
+      Exhaustion e = exhaust(left, bestRank.material - fixedMaterial, steps);
+      if (e.found) {
+        merge(fixed, *e.found);
+        offer(std::move(fixed));
+      }
+      return;
+    }
+    // Only a material below the best one is worth the dive.
+    units enough = bestRank.material - fixedMaterial;
+    Relaxation rel = relax(left, pool, enough, steps);
+    if (!rel.feasible || rel.bound >= enough)
+      return;
+    Solution more = fixed;
+    Problem rest = left;
+    roundDown(rest, pool, rel.x, more);
+    if (more.size() != fixed.size() || rest.demand != left.demand) {
+      units material = materialOf(more);
+      dive(std::move(rest), std::move(more), material, discrepancies);
+      return;
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < rel.x.size(); ++k)
+      if (rel.x[k] > fractionTolerance)
+        order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return rel.x[a] > rel.x[b]; });
+    for (std::size_t k = 0; k < order.size() && k < branching; ++k) {
+      if (static_cast<int>(k) > discrepancies)
+        break;
+      Solution next = fixed;
+      Problem after = left;
+      Cut cut = pool[order[k]];
+      if (take(after, cut, 1, next) == 0)
+        continue;
+      units material = materialOf(next);
+      dive(std::move(after), std::move(next), material, discrepancies - static_cast<int>(k));
+      if (reached() || steps.spent())
+        return;
+    }
+  }
+
+  units materialOf(const Solution& s) const { return rank(whole, s).material; }
+};
+
+} // namespace
+
+bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
+            Steps& steps) {
+  Diver d{problem, bound, pool, best, rank(problem, best), steps};
+  if (piecesOf(problem) <= exhaustAt) {
+    Exhaustion e = exhaust(problem, d.bestRank.material, steps);
+    if (e.found)
+      d.offer(std::move(*e.found));
+    if (e.finished)
+      return true;
+  }
+  for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
+    d.dive(problem, {}, 0, limit);
+  return d.reached();
+}
+
+} // namespace qz::solver

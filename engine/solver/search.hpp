@@ -1,0 +1,24 @@
+// The integer search behind the strategy "optimal": dives through the
+// relaxation, fixing the whole part of its solution and then one bar of a
+// fractional cut at a time, re-solving what is left by column generation;
+// a limited number of dives turn to another cut than the favourite, and a
+// dive ends as soon as its bound shows it cannot beat the best solution.
+//
+// Based on: W. D. Harvey, M. L. Ginsberg, "Limited discrepancy search"
+// (1995); C. Joncour, S. Michel, R. Sadykov, D. Sverdlov, F. Vanderbeck,
+// "Column generation based primal heuristics" (2010), the diving heuristic.
+#pragma once
+
+#include "problem.hpp"
+#include "steps.hpp"
+
+namespace qz::solver {
+
+// Improves best (a valid solution of problem) until its material reaches
+// bound, the search is done or the steps run out. pool holds the cuts known
+// so far and grows. True when best is proven to use the least material:
+// it reached bound, or every packing was tried.
+bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
+            Steps& steps);
+
+} // namespace qz::solver

@@ -1,0 +1,112 @@
+#include "solver.hpp"
+
+#include "bound.hpp"
+#include "clamped.hpp"
+#include "colgen.hpp"
+#include "search.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace qz::solver {
+
+namespace {
+
+// Distinct piece costs beyond which the relaxation is not tried: the dense
+// basis inverse grows with their square and each pivot with it, so such a
+// code would take seconds; it gets the trivial bound instead.
+constexpr std::size_t costLimit = 250;
+
+int classOf(const Problem& problem, units cost) {
+  auto at = std::lower_bound(problem.cost.begin(), problem.cost.end(), cost, std::greater<>());
+  return static_cast<int>(at - problem.cost.begin());
+}
+
+} // namespace
+
+Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
+                  const std::vector<StockEntry>& stock, units defaultS) {
+  Problem p;
+  for (const auto& [L, n] : pieces)
+    p.cost.push_back(L + K);
+  std::sort(p.cost.begin(), p.cost.end(), std::greater<>());
+  p.cost.erase(std::unique(p.cost.begin(), p.cost.end()), p.cost.end());
+  p.demand.assign(p.cost.size(), 0);
+  for (const auto& [L, n] : pieces)
+    p.demand[static_cast<std::size_t>(classOf(p, L + K))] += n;
+  units smallest = p.cost.empty() ? 0 : p.cost.back();
+  std::vector<Stock> lengths{{defaultS, 0, true}};
+  for (const StockEntry& e : stock) {
+    if (e.n <= 0)
+      continue;
+    auto same =
+        std::find_if(lengths.begin(), lengths.end(), [&](const Stock& s) { return s.S == e.S; });
+    if (same == lengths.end())
+      lengths.push_back({e.S, e.n, false});
+    else
+      same->onHand = plus(same->onHand, e.n);
+  }
+  for (const Stock& s : lengths)
+    if (s.S >= smallest)
+      p.stock.push_back(s);
+  std::sort(p.stock.begin(), p.stock.end(),
+            [](const Stock& a, const Stock& b) { return a.S < b.S; });
+  return p;
+}
+
+bool tractable(const Problem& problem) {
+  return problem.cost.size() <= costLimit && !problem.stock.empty();
+}
+
+units quickBound(const Problem& problem) { return roundUp(problem, trivialBound(problem)); }
+
+Solution solutionOf(const Problem& problem, units K, const std::vector<Bars>& bars) {
+  Solution s;
+  std::map<std::pair<int, std::vector<std::int64_t>>, std::size_t> index;
+  for (const Bars& b : bars) {
+    Cut cut;
+    for (std::size_t j = 0; j < problem.stock.size(); ++j)
+      if (problem.stock[j].S == b.S)
+        cut.length = static_cast<int>(j);
+    cut.count.assign(problem.cost.size(), 0);
+    for (const auto& [L, n] : b.pieces)
+      cut.count[static_cast<std::size_t>(classOf(problem, L + K))] += n;
+    auto [at, fresh] = index.try_emplace({cut.length, cut.count}, s.size());
+    if (fresh)
+      s.push_back({std::move(cut), b.count});
+    else
+      s[at->second].bars += b.count;
+  }
+  return s;
+}
+
+Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, Steps& steps) {
+  Outcome out;
+  out.used = rank(problem, known).material;
+  for (const Use& u : known)
+    if (std::find(pool.begin(), pool.end(), u.cut) == pool.end())
+      pool.push_back(u.cut);
+  out.best = std::move(known);
+  if (!tractable(problem))
+    out.bound = quickBound(problem);
+  else
+    out.bound = relax(problem, pool, out.used, steps).bound;
+  // A packing's material bounds nothing from below; a bound above it would
+  // be a fault, and the plan's own figure is the safe one to show.
+  out.bound = std::min(out.bound, out.used);
+  out.proven = out.used == out.bound;
+  return out;
+}
+
+void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps) {
+  if (outcome.proven || !tractable(problem))
+    return;
+  bool least = search(problem, outcome.bound, pool, outcome.best, steps);
+  outcome.used = rank(problem, outcome.best).material;
+  // Tried every packing: the least material is known, and it is the bound.
+  if (least)
+    outcome.bound = outcome.used;
+  outcome.proven = outcome.used == outcome.bound;
+}
+
+} // namespace qz::solver

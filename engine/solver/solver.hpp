@@ -1,0 +1,50 @@
+// The solver behind the strategy "optimal" and the quality of every plan,
+// as the engine calls it: a code's pieces and stock become a problem; its
+// bound comes from the relaxation, and the search improves a packing
+// towards that bound. Deterministic, counted in steps; it keeps nothing
+// between calls and knows nothing of texts or records.
+#pragma once
+
+#include "problem.hpp"
+#include "steps.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace qz::solver {
+
+// Pieces as (length, count) pairs, the kerf, the code's stock entries and
+// the default length, which can always be bought.
+Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
+                  const std::vector<StockEntry>& stock, units defaultS);
+
+// Bars cut alike: their length, their pieces as (length, count) pairs.
+struct Bars {
+  units S = 0;
+  std::vector<std::pair<units, std::int64_t>> pieces;
+  std::int64_t count = 0;
+};
+// A packing in the problem's terms; bars alike in length and costs merge.
+Solution solutionOf(const Problem& problem, units K, const std::vector<Bars>& bars);
+
+// Whether the relaxation is tried for the problem at all; a problem of very
+// many distinct costs gets the trivial bound and is not searched.
+bool tractable(const Problem& problem);
+
+// The bound when the relaxation is not tried: the pieces' cost in whole bars.
+units quickBound(const Problem& problem);
+
+struct Outcome {
+  Solution best;
+  units used = 0, bound = 0;
+  bool proven = false;
+};
+
+// The bound for a known packing of the problem: its material, the rounded
+// relaxation bound, and whether they meet. pool receives the cuts found.
+Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, Steps& steps);
+
+// Searches for a packing better than outcome.best, down to outcome.bound.
+void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps);
+
+} // namespace qz::solver

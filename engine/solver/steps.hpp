@@ -1,0 +1,35 @@
+// The solver's measure of work. Every unit counts its inner operations here
+// instead of looking at a clock, so one input gives one plan on every
+// machine and in both builds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace qz::solver {
+
+class Steps {
+public:
+  // every: how many steps pass between two calls of tick.
+  explicit Steps(std::int64_t limit, std::int64_t every = 0,
+                 std::function<void(std::int64_t)> tick = {})
+      : limit_(limit), every_(every), next_(every), tick_(std::move(tick)) {}
+
+  // Counts n steps; false once the budget is spent.
+  bool spend(std::int64_t n) {
+    done_ += n;
+    if (tick_ && done_ >= next_) {
+      next_ = done_ + every_;
+      tick_(done_);
+    }
+    return done_ <= limit_;
+  }
+  bool spent() const { return done_ > limit_; }
+  std::int64_t done() const { return done_; }
+
+private:
+  std::int64_t limit_, every_, next_, done_ = 0;
+  std::function<void(std::int64_t)> tick_;
+};
+
+} // namespace qz::solver

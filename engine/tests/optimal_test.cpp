@@ -1,0 +1,270 @@
+// The strategy "optimal" and the quality of every plan: the case of the
+// issue, records and stock kept on generated inputs, never worse than
+// "best", bounds never above the least material found by enumeration, and
+// the same failures as "best".
+#include "support.hpp"
+
+#include <map>
+#include <random>
+
+namespace qz {
+namespace {
+
+using test::mmUnits;
+using test::row;
+
+std::vector<CutRow> issueRows() {
+  return {row("P1", "2909", "12"), row("P2", "2540", "1"), row("P3", "1250", "2"),
+          row("P4", "491", "1"), row("P5", "473", "13")};
+}
+
+TEST(Optimal, OneBarLessThanBestOnTheIssueCase) {
+  Plan best = test::planOf(optimize(issueRows(), mmUnits(6000), mmUnits(4), {}, "best"));
+  Plan optimal = test::planOf(optimize(issueRows(), mmUnits(6000), mmUnits(4), {}, "optimal"));
+  EXPECT_EQ(best.totalBars, 9);
+  EXPECT_EQ(optimal.totalBars, 8);
+  test::expectConsistent(optimal);
+  ASSERT_EQ(best.quality.size(), 1u);
+  EXPECT_EQ(best.quality[0].code, "A");
+  EXPECT_EQ(best.quality[0].used, mmUnits(54000));
+  EXPECT_EQ(best.quality[0].bound, mmUnits(48000));
+  EXPECT_FALSE(best.quality[0].proven);
+  ASSERT_EQ(optimal.quality.size(), 1u);
+  EXPECT_EQ(optimal.quality[0].used, mmUnits(48000));
+  EXPECT_EQ(optimal.quality[0].bound, mmUnits(48000));
+  EXPECT_TRUE(optimal.quality[0].proven);
+  for (const Pattern& p : optimal.patterns) {
+    EXPECT_EQ(p.source, "purchase");
+    for (std::size_t k = 1; k < p.parts.size(); ++k)
+      EXPECT_GT(p.parts[k - 1].L, p.parts[k].L) << "parts in item order";
+  }
+}
+
+TEST(Optimal, BestAlreadyOptimalKeepsItsPlan) {
+  Plan best = test::planOf(
+      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "best"));
+  Plan optimal = test::planOf(
+      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "optimal"));
+  test::expectConsistent(optimal);
+  EXPECT_LE(compare(optimal, best), 0);
+  ASSERT_EQ(optimal.quality.size(), 1u);
+  EXPECT_LE(optimal.quality[0].bound, optimal.quality[0].used);
+}
+
+TEST(Optimal, FailsAsBestDoes) {
+  struct Case {
+    std::vector<CutRow> rows;
+    units defaultS;
+    StockMap stock;
+  };
+  const Case cases[] = {
+      {{row("P1", "1000", "1"), row("P1", "0", "1", "B"), row("P2", "abc", "1")},
+       mmUnits(6000),
+       {}},
+      {{row("P1", "6500", "2")}, mmUnits(6000), test::stockOf("A", {{7000, 1}})},
+      {{row("P1", "6001", "1")}, mmUnits(6000), {}},
+      {{row("P1", "1", "3000000"), row("P1", "1", "3000000", "B")}, mmUnits(6000), {}},
+  };
+  for (const Case& c : cases) {
+    Result<Plan> best = optimize(c.rows, c.defaultS, 0, c.stock, "best");
+    Result<Plan> optimal = optimize(c.rows, c.defaultS, 0, c.stock, "optimal");
+    ASSERT_FALSE(best.ok());
+    ASSERT_FALSE(optimal.ok());
+    EXPECT_EQ(optimal.failure.text, best.failure.text);
+    EXPECT_EQ(optimal.failure.detail, best.failure.detail);
+  }
+}
+
+struct Input {
+  std::vector<CutRow> rows;
+  StockMap stock;
+  units defaultS = 0, K = 0;
+};
+
+Input generate(std::mt19937& rng, int most) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Input in;
+  in.defaultS = mmUnits(pick(2, 6) * 1000);
+  in.K = mmUnits(pick(0, 6));
+  for (const char* code : {"A", "B"}) {
+    if (pick(0, 1) || std::string(code) == "A") {
+      std::vector<std::pair<double, std::int64_t>> entries;
+      for (int i = pick(0, 3); i > 0; --i)
+        entries.push_back({pick(10, 70) * 100, pick(0, 4)});
+      if (!entries.empty())
+        in.stock.push_back(test::stockOf(code, entries).front());
+    }
+    for (int i = pick(1, 5); i > 0; --i)
+      in.rows.push_back(row("P" + std::to_string(i), std::to_string(pick(100, 1900)),
+                            std::to_string(pick(1, most)), code, pick(0, 1) ? "X" : "Y"));
+  }
+  return in;
+}
+
+// Per code: the pieces of each (position, part, length), the bars on hand
+// of each length, the material and the score.
+struct Tally {
+  std::map<std::tuple<std::string, std::string, units>, std::int64_t> pieces;
+  std::map<units, std::int64_t> onHand;
+  units material = 0, bought = 0;
+  std::int64_t bars = 0;
+};
+
+std::map<std::string, Tally> tally(const Plan& plan) {
+  std::map<std::string, Tally> t;
+  for (const Pattern& p : plan.patterns) {
+    Tally& c = t[p.code];
+    for (const Part& part : p.parts)
+      c.pieces[{part.poz, part.part, part.L}] += part.n * p.count;
+    if (p.source == "inventory")
+      c.onHand[p.S] += p.count;
+    c.material += p.S * p.count;
+    c.bars += p.count;
+    if (p.source == "purchase")
+      c.bought += p.S * p.count;
+  }
+  return t;
+}
+
+void expectQuality(const Plan& plan) {
+  std::map<std::string, Tally> t = tally(plan);
+  EXPECT_EQ(plan.quality.size(), t.size());
+  for (const Quality& q : plan.quality) {
+    EXPECT_EQ(q.used, t[q.code].material) << q.code;
+    EXPECT_LE(q.bound, q.used) << q.code;
+    EXPECT_EQ(q.proven, q.used == q.bound) << q.code;
+  }
+}
+
+TEST(Optimal, GeneratedInputs) {
+  std::mt19937 rng(15);
+  for (int round = 0; round < 150; ++round) {
+    Input in = generate(rng, 30);
+    SCOPED_TRACE("round " + std::to_string(round));
+    Result<Plan> best = optimize(in.rows, in.defaultS, in.K, in.stock, "best");
+    Result<Plan> optimal = optimize(in.rows, in.defaultS, in.K, in.stock, "optimal");
+    ASSERT_EQ(best.ok(), optimal.ok());
+    if (!best.ok()) {
+      EXPECT_EQ(best.failure.text, optimal.failure.text);
+      continue;
+    }
+    test::expectConsistent(*optimal.value);
+    expectQuality(*best.value);
+    expectQuality(*optimal.value);
+    std::map<std::string, Tally> b = tally(*best.value), o = tally(*optimal.value);
+    for (auto& [code, t] : o) {
+      EXPECT_EQ(t.pieces, b[code].pieces) << code;
+      for (auto [S, n] : t.onHand) {
+        std::int64_t have = 0;
+        for (const auto& [key, entries] : in.stock)
+          for (const StockEntry& e : entries)
+            have += key == code && e.S == S ? e.n : 0;
+        EXPECT_LE(n, have) << code << " " << S;
+      }
+      std::tuple worse{t.material, t.bought, t.bars},
+          than{b[code].material, b[code].bought, b[code].bars};
+      EXPECT_LE(worse, than) << code;
+    }
+    for (const Quality& q : optimal.value->quality)
+      EXPECT_LE(q.bound, tally(*best.value)[q.code].material);
+  }
+}
+
+// The least material of one code by trying every bar for every piece.
+struct Enumeration {
+  std::vector<units> costs;
+  std::vector<std::pair<units, std::int64_t>> lengths; // S, bars allowed
+  std::vector<units> room;
+  std::vector<std::size_t> lengthOf;
+  units best = std::numeric_limits<units>::max();
+
+  void place(std::size_t i, units material) {
+    if (material >= best)
+      return;
+    if (i == costs.size()) {
+      best = material;
+      return;
+    }
+    for (std::size_t b = 0; b < room.size(); ++b)
+      if (room[b] >= costs[i]) {
+        room[b] -= costs[i];
+        place(i + 1, material);
+        room[b] += costs[i];
+      }
+    for (std::size_t j = 0; j < lengths.size(); ++j)
+      if (lengths[j].second > 0 && lengths[j].first >= costs[i]) {
+        --lengths[j].second;
+        room.push_back(lengths[j].first - costs[i]);
+        place(i + 1, material + lengths[j].first);
+        room.pop_back();
+        ++lengths[j].second;
+      }
+  }
+};
+
+TEST(Optimal, ProvenPlansUseTheLeastMaterial) {
+  std::mt19937 rng(5);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Enumeration e;
+    std::vector<CutRow> rows;
+    units K = mmUnits(pick(0, 5));
+    for (int i = pick(1, 3); i > 0; --i) {
+      int L = pick(300, 2500), n = pick(1, 3);
+      rows.push_back(row("P" + std::to_string(i), std::to_string(L), std::to_string(n)));
+      for (int k = 0; k < n; ++k)
+        e.costs.push_back(mmUnits(L) + K);
+    }
+    std::sort(e.costs.rbegin(), e.costs.rend());
+    units defaultS = mmUnits(pick(26, 40) * 100);
+    std::vector<std::pair<double, std::int64_t>> entries;
+    for (int i = pick(0, 2); i > 0; --i)
+      entries.push_back({pick(20, 45) * 100, pick(1, 2)});
+    StockMap stock = entries.empty() ? StockMap{} : test::stockOf("A", entries);
+    for (auto [S, n] : entries)
+      e.lengths.push_back({mmUnits(S), n});
+    e.lengths.push_back({defaultS, 100});
+    e.place(0, 0);
+    Plan optimal = test::planOf(optimize(rows, defaultS, K, stock, "optimal"));
+    Plan best = test::planOf(optimize(rows, defaultS, K, stock, "best"));
+    ASSERT_EQ(optimal.quality.size(), 1u);
+    EXPECT_LE(best.quality[0].bound, e.best);
+    EXPECT_LE(optimal.quality[0].bound, e.best);
+    EXPECT_EQ(optimal.quality[0].used, e.best);
+    EXPECT_TRUE(!optimal.quality[0].proven || optimal.quality[0].used == e.best);
+  }
+}
+
+class Recorder : public Watcher {
+public:
+  void progress(std::int64_t steps, units gap, const std::function<Plan()>& best) override {
+    EXPECT_GT(steps, last);
+    EXPECT_GE(gap, 0);
+    last = steps;
+    plans.push_back(best());
+  }
+  std::int64_t last = 0;
+  std::vector<Plan> plans;
+};
+
+TEST(Optimal, WatcherSeesWholePlans) {
+  std::mt19937 rng(3);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<CutRow> rows;
+  for (const char* code : {"A", "B", "C"})
+    for (int i = 0; i < 40; ++i)
+      rows.push_back(row("P" + std::to_string(i), std::to_string(pick(200, 2900)),
+                         std::to_string(pick(1, 60)), code));
+  Recorder recorder;
+  Plan plan = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal", &recorder));
+  ASSERT_FALSE(recorder.plans.empty());
+  for (const Plan& p : recorder.plans) {
+    test::expectConsistent(p);
+    EXPECT_EQ(p.totalPieces, plan.totalPieces);
+    EXPECT_EQ(p.quality.size(), 3u);
+  }
+}
+
+} // namespace
+} // namespace qz

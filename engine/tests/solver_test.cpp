@@ -1,0 +1,175 @@
+// The solver's units on small cases with known answers: the LP, the pricing
+// knapsack against enumeration, the rounding of bounds to whole bars, and
+// the search on a case where the greedy packing needs a bar too many.
+#include "solver/bound.hpp"
+#include "solver/knapsack.hpp"
+#include "solver/lp.hpp"
+#include "solver/solver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace qz::solver {
+namespace {
+
+constexpr std::int64_t plenty = 1'000'000'000;
+
+TEST(Lp, OptimumAndPrices) {
+  // min x1 + x2, x1 + 2 x2 >= 4, 3 x1 + x2 >= 6.
+  Lp lp({4, 6}, {false, false}, 100);
+  int x1 = lp.addColumn(1, {{0, 1}, {1, 3}});
+  int x2 = lp.addColumn(1, {{0, 2}, {1, 1}});
+  Steps steps(plenty);
+  ASSERT_TRUE(lp.solve(steps));
+  EXPECT_NEAR(lp.objective(), 2.8, 1e-12);
+  EXPECT_NEAR(lp.value(x1), 1.6, 1e-12);
+  EXPECT_NEAR(lp.value(x2), 1.2, 1e-12);
+  EXPECT_NEAR(lp.duals()[0], 0.4, 1e-12);
+  EXPECT_NEAR(lp.duals()[1], 0.2, 1e-12);
+  EXPECT_FALSE(lp.artificial());
+}
+
+TEST(Lp, AtMostRowsAndColumnsAddedLater) {
+  // As above with x1 <= 1; x2 alone would need 6, so both columns are needed.
+  Lp lp({4, 6, 1}, {false, false, true}, 100);
+  int x2 = lp.addColumn(1, {{0, 2}, {1, 1}});
+  Steps steps(plenty);
+  ASSERT_TRUE(lp.solve(steps));
+  EXPECT_NEAR(lp.objective(), 6, 1e-12);
+  int x1 = lp.addColumn(1, {{0, 1}, {1, 3}, {2, 1}});
+  ASSERT_TRUE(lp.solve(steps));
+  EXPECT_NEAR(lp.objective(), 4, 1e-12);
+  EXPECT_NEAR(lp.value(x1), 1, 1e-12);
+  EXPECT_NEAR(lp.value(x2), 3, 1e-12);
+  EXPECT_NEAR(lp.duals()[1], 1, 1e-12);
+  EXPECT_NEAR(lp.duals()[2], -2, 1e-12);
+}
+
+TEST(Lp, UncoveredRowKeepsItsArtificialStart) {
+  Lp lp({2, 1}, {false, true}, 100);
+  lp.addColumn(1, {{0, 1}, {1, 1}});
+  Steps steps(plenty);
+  ASSERT_TRUE(lp.solve(steps));
+  EXPECT_TRUE(lp.artificial());
+}
+
+TEST(Lp, StopsWhenTheStepsRunOut) {
+  Lp lp({4, 6}, {false, false}, 100);
+  lp.addColumn(1, {{0, 1}, {1, 3}});
+  Steps steps(1);
+  EXPECT_FALSE(lp.solve(steps));
+}
+
+// The best worth by trying every count of every piece.
+double enumerate(const std::vector<double>& value, const std::vector<units>& weight,
+                 const std::vector<std::int64_t>& most, units room, std::size_t i = 0) {
+  if (i == value.size())
+    return 0;
+  double best = 0;
+  for (std::int64_t n = 0; n <= most[i] && n * weight[i] <= room; ++n)
+    best = std::max(best, static_cast<double>(n) * value[i] +
+                              enumerate(value, weight, most, room - n * weight[i], i + 1));
+  return best;
+}
+
+TEST(Knapsack, MatchesEnumeration) {
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    std::size_t n = static_cast<std::size_t>(pick(1, 6));
+    std::vector<double> value;
+    std::vector<units> weight;
+    std::vector<std::int64_t> most;
+    for (std::size_t i = 0; i < n; ++i) {
+      weight.push_back(pick(100, 3000));
+      value.push_back(pick(0, 4) == 0 ? 0
+                                      : static_cast<double>(weight.back()) * pick(50, 150) / 100);
+      most.push_back(pick(1, 5));
+    }
+    units capacity = pick(500, 6000);
+    Steps steps(plenty);
+    Packing p = knapsack(value, weight, most, capacity, steps);
+    SCOPED_TRACE("round " + std::to_string(round));
+    double expected = enumerate(value, weight, most, capacity);
+    EXPECT_NEAR(p.value, expected, 1e-9);
+    EXPECT_EQ(p.upper, p.value);
+    units load = 0;
+    double worth = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_LE(p.count[i], most[i]);
+      load += p.count[i] * weight[i];
+      worth += static_cast<double>(p.count[i]) * value[i];
+    }
+    EXPECT_LE(load, capacity);
+    EXPECT_NEAR(worth, p.value, 1e-9);
+  }
+}
+
+TEST(Knapsack, CutShortStillBoundsTheOptimum) {
+  std::vector<double> value{7, 5.5, 3.2, 1.1};
+  std::vector<units> weight{700, 560, 330, 120};
+  std::vector<std::int64_t> most{3, 4, 5, 9};
+  Steps steps(2);
+  Packing p = knapsack(value, weight, most, 2000, steps);
+  double expected = enumerate(value, weight, most, 2000);
+  EXPECT_LE(p.value, expected);
+  EXPECT_GE(p.upper, expected);
+}
+
+Problem withStock(std::vector<Stock> stock, std::int64_t pieces = 100) {
+  return {{1000}, {pieces}, std::move(stock)};
+}
+
+TEST(Bound, RoundsUpToTotalsOfWholeBars) {
+  struct Case {
+    Problem problem;
+    units least, expected;
+  };
+  const Case cases[] = {
+      {withStock({{6000, 0, true}}), 47300, 48000},
+      {withStock({{6000, 0, true}}), 48000, 48000},
+      {withStock({{5000, 1, false}, {6000, 0, true}}), 5000, 5000},
+      {withStock({{5000, 1, false}, {6000, 0, true}}), 5001, 6000},
+      {withStock({{5000, 1, false}, {6000, 0, true}}), 10500, 11000},
+      {withStock({{5000, 1, false}, {6000, 0, true}}), 16500, 17000},
+      {withStock({{5000, 10, false}, {6000, 0, true}}), 14800, 15000},
+      // Two pieces take two bars at most.
+      {withStock({{5000, 10, false}, {6000, 0, true}}, 2), 14800, 16000},
+      // Nothing to buy: the bars on hand alone.
+      {withStock({{7000, 2, false}, {9000, 1, false}}), 7001, 9000},
+      {withStock({{7000, 2, false}, {9000, 1, false}}), 14001, 16000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(roundUp(c.problem, c.least), c.expected) << c.least;
+}
+
+// The case of the issue: bar 6000, kerf 4.
+Problem issueCase() {
+  return problemOf({{2909, 12}, {2540, 1}, {1250, 2}, {491, 1}, {473, 13}}, 4, {}, 6000);
+}
+
+TEST(Search, ClosesTheGapOfTheGreedyPacking) {
+  Problem p = issueCase();
+  // One bar for each piece: valid and far from the least material.
+  Solution start;
+  for (std::size_t i = 0; i < p.cost.size(); ++i) {
+    Cut one{0, std::vector<std::int64_t>(p.cost.size(), 0)};
+    one.count[i] = 1;
+    start.push_back({one, p.demand[i]});
+  }
+  ASSERT_TRUE(valid(p, start));
+  std::vector<Cut> pool;
+  Steps steps(plenty);
+  Outcome o = assess(p, start, pool, steps);
+  EXPECT_EQ(o.bound, 48000);
+  EXPECT_FALSE(o.proven);
+  improve(p, pool, o, steps);
+  EXPECT_TRUE(valid(p, o.best));
+  EXPECT_EQ(o.used, 48000);
+  EXPECT_EQ(rank(p, o.best).bars, 8);
+  EXPECT_TRUE(o.proven);
+}
+
+} // namespace
+} // namespace qz::solver
