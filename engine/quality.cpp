@@ -9,11 +9,11 @@ namespace qz {
 
 namespace {
 
-// Steps for the bound of one code of a greedy plan: enough for column
-// generation to finish on a workshop code of a few dozen lengths (some
-// hundred thousand steps), small beside packing a large code; a code cut
-// short keeps the weaker bound reached so far.
-constexpr std::int64_t boundSteps = 3'000'000;
+// Steps for the bound of one code of a greedy plan, about a millisecond:
+// enough for column generation to finish on many workshop codes and small
+// beside packing a large code; a code cut short keeps the price bound
+// reached so far, valid but often a bar or so weaker.
+constexpr std::int64_t boundSteps = 1'000'000;
 
 } // namespace
 

@@ -122,7 +122,14 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
     // Any prices bound the relaxation, so this holds even while an
     // artificial start is in the basis or the LP is not yet optimal.
     out.bound = std::max(out.bound, wholeBound(problem, worth / ratio * m.scale));
-    bool done = solved && !priced;
+    // The LP optimum lies between the bound and the master's value; once
+    // both round up to the same whole bars, more rounds cannot change the bound.
+    bool settled = false;
+    if (solved && !lp.artificial()) {
+      double above = std::ceil(lp.objective() * m.scale * (1 + boundSlack));
+      settled = out.bound >= roundUp(problem, static_cast<units>(above));
+    }
+    bool done = (solved && !priced) || settled;
     if (done || found.empty() || out.bound >= enough || steps.spent()) {
       out.finished = done;
       break;

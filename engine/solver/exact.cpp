@@ -8,85 +8,87 @@ namespace qz::solver {
 
 namespace {
 
-struct OpenBar {
-  int length = 0;
-  units room = 0;
-  std::vector<std::int64_t> count;
-};
-
+// Bar by bar: each next bar holds the longest piece left, so the bars come
+// in one order only, and holds as much as fits of what is left, since moving
+// a piece that fits from a later bar into it never adds material.
 struct Exhauster {
   const Problem& problem;
   Steps& steps;
   units below;
   std::vector<std::int64_t> left, used;
-  std::vector<OpenBar> bars;
+  Solution bars;
   std::optional<Solution> found;
   units material = 0, costLeft = 0;
   bool cut = false;
 
-  void record() {
-    Solution s;
-    for (const OpenBar& b : bars) {
-      Cut c{b.length, b.count};
-      auto same = std::find_if(s.begin(), s.end(), [&](const Use& u) { return u.cut == c; });
-      if (same != s.end())
-        ++same->bars;
-      else
-        s.push_back({std::move(c), 1});
-    }
-    found = std::move(s);
-    below = material;
-  }
-
   void go() {
-    if (cut || !steps.spend(static_cast<std::int64_t>(bars.size()) + 1)) {
+    if (cut)
+      return;
+    if (!steps.spend(static_cast<std::int64_t>(left.size()) + 1)) {
       cut = true;
       return;
     }
-    units room = 0;
-    for (const OpenBar& b : bars)
-      room += b.room;
-    // What does not fit the room left needs new bars of at least its cost.
-    if (material + std::max<units>(costLeft - room, 0) >= below)
+    // What is left needs new bars of at least its cost.
+    if (material + costLeft >= below)
       return;
-    auto i = static_cast<std::size_t>(
+    auto first = static_cast<std::size_t>(
         std::find_if(left.begin(), left.end(), [](std::int64_t n) { return n > 0; }) -
         left.begin());
-    if (i == left.size()) {
-      record();
+    if (first == left.size()) {
+      found = bars;
+      below = material;
       return;
-    }
-    units cost = problem.cost[i];
-    --left[i];
-    costLeft -= cost;
-    std::vector<units> tried;
-    for (std::size_t b = 0; b < bars.size() && !cut; ++b) {
-      if (bars[b].room < cost || std::find(tried.begin(), tried.end(), bars[b].room) != tried.end())
-        continue;
-      tried.push_back(bars[b].room);
-      bars[b].room -= cost;
-      ++bars[b].count[i];
-      go();
-      --bars[b].count[i];
-      bars[b].room += cost;
     }
     for (std::size_t j = 0; j < problem.stock.size() && !cut; ++j) {
       const Stock& s = problem.stock[j];
-      if (s.S < cost || used[j] >= s.limit())
+      if (s.S < problem.cost[first] || used[j] >= s.limit())
         continue;
+      Cut cut{static_cast<int>(j), std::vector<std::int64_t>(left.size(), 0)};
       ++used[j];
       material += s.S;
-      bars.push_back({static_cast<int>(j), s.S - cost, std::vector<std::int64_t>(left.size(), 0)});
-      ++bars.back().count[i];
-      go();
-      bars.pop_back();
+      fill(cut, first, s.S, true);
       material -= s.S;
       --used[j];
     }
-    costLeft += cost;
-    ++left[i];
+  }
+
+  // Chooses the count of each cost from i on for the bar being cut.
+  void fill(Cut& bar, std::size_t i, units room, bool mustTake) {
+    if (cut)
+      return;
+    if (i == left.size()) {
+      for (std::size_t k = 0; k < left.size(); ++k)
+        if (left[k] > 0 && problem.cost[k] <= room)
+          return; // not as full as it can be
+      bars.push_back({bar, 1});
+      go();
+      bars.pop_back();
+      return;
+    }
+    std::int64_t top = std::min(left[i], room / problem.cost[i]);
+    for (std::int64_t n = top; n >= (mustTake ? 1 : 0) && !cut; --n) {
+      bar.count[i] = n;
+      left[i] -= n;
+      costLeft -= n * problem.cost[i];
+      fill(bar, i + 1, room - n * problem.cost[i], false);
+      costLeft += n * problem.cost[i];
+      left[i] += n;
+    }
+    bar.count[i] = 0;
   }
 };
+
+Solution merged(const Solution& bars) {
+  Solution s;
+  for (const Use& u : bars) {
+    auto same = std::find_if(s.begin(), s.end(), [&](const Use& v) { return v.cut == u.cut; });
+    if (same != s.end())
+      same->bars += u.bars;
+    else
+      s.push_back(u);
+  }
+  return s;
+}
 
 } // namespace
 
@@ -103,6 +105,8 @@ Exhaustion exhaust(const Problem& problem, units below, Steps& steps) {
   for (std::size_t i = 0; i < problem.cost.size(); ++i)
     e.costLeft = plus(e.costLeft, times(problem.demand[i], problem.cost[i]));
   e.go();
+  if (e.found)
+    e.found = merged(*e.found);
   return {std::move(e.found), !e.cut};
 }
 

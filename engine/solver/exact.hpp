@@ -1,6 +1,6 @@
-// The exhaustive search for problems of few pieces: every piece, longest
-// first, goes into each bar it fits or starts a bar of each length; bars
-// alike in room are tried once. Finished, it proves its answer least.
+// The exhaustive search for problems of few pieces: bar after bar, each
+// holding the longest piece left and as much more as fits, cut from every
+// length in every way. Finished, it proves its answer least.
 //
 // Based on: S. Martello, P. Toth, "Knapsack problems: algorithms and
 // computer implementations" (1990), ch. 8, branch and bound for bin packing.

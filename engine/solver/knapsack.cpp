@@ -7,11 +7,15 @@ namespace qz::solver {
 
 namespace {
 
-// Nodes of one search: pricing runs once per bar length and round, and a
-// search this long would cost more than the column it finds is worth. Cut
-// short, the best packing so far still serves as a column and the root
-// bound keeps the lower bound valid.
-constexpr std::int64_t nodeLimit = 200'000;
+// Nodes of one branch and bound: prices close to proportional to the
+// lengths, as column generation produces them, make the tree explode, and
+// past this the table over capacities is the cheaper way.
+constexpr std::int64_t nodeLimit = 4'000;
+// Capacities of the table, in steps of the greatest common divisor of the
+// weights: whole-millimetre costs in a 6 m bar make 6000. Beyond it the
+// cut-short search stands: its packing still serves as a column and the
+// root bound keeps the lower bound valid.
+constexpr units tableLimit = 1 << 15;
 
 struct Search {
   std::vector<std::size_t> order; // worthwhile pieces, best value per length first
@@ -69,6 +73,45 @@ struct Search {
   }
 };
 
+// The exact answer by a table over capacities, counts split into powers of
+// two; each split piece is taken once or not.
+Packing table(const std::vector<double>& value, const std::vector<units>& weight,
+              const std::vector<std::size_t>& order, const std::vector<std::int64_t>& most,
+              units capacity, units g, Steps& steps) {
+  struct Split {
+    std::size_t item;
+    std::int64_t n;
+  };
+  std::vector<Split> split;
+  for (std::size_t i : order)
+    for (std::int64_t k = 1, left = most[i]; left > 0; k *= 2) {
+      std::int64_t n = std::min(k, left);
+      split.push_back({i, n});
+      left -= n;
+    }
+  auto C = static_cast<std::size_t>(capacity / g);
+  std::vector<double> best(C + 1, 0.0);
+  std::vector<std::vector<char>> taken(split.size(), std::vector<char>(C + 1, 0));
+  for (std::size_t s = 0; s < split.size(); ++s) {
+    steps.spend(static_cast<std::int64_t>(C) + 1);
+    auto w = static_cast<std::size_t>(weight[split[s].item] / g * split[s].n);
+    double v = value[split[s].item] * static_cast<double>(split[s].n);
+    for (std::size_t c = C; c >= w && c != static_cast<std::size_t>(-1); --c)
+      if (best[c - w] + v > best[c]) {
+        best[c] = best[c - w] + v;
+        taken[s][c] = 1;
+      }
+  }
+  Packing p{std::vector<std::int64_t>(value.size(), 0), best[C], best[C]};
+  std::size_t c = C;
+  for (std::size_t s = split.size(); s-- > 0;)
+    if (taken[s][c]) {
+      p.count[split[s].item] += split[s].n;
+      c -= static_cast<std::size_t>(weight[split[s].item] / g * split[s].n);
+    }
+  return p;
+}
+
 } // namespace
 
 Packing knapsack(const std::vector<double>& value, const std::vector<units>& weight,
@@ -93,7 +136,24 @@ Packing knapsack(const std::vector<double>& value, const std::vector<units>& wei
     return value[a] * static_cast<double>(weight[b]) > value[b] * static_cast<double>(weight[a]);
   });
   double root = s.fill(0, capacity);
+  // The greedy fill in that order starts the search with a good packing,
+  // which prunes most of the tree at once.
+  units room = capacity;
+  for (std::size_t i : s.order) {
+    s.count[i] = std::min(s.most[i], room / weight[i]);
+    room -= s.count[i] * weight[i];
+    s.best += value[i] * static_cast<double>(s.count[i]);
+  }
+  s.bestCount = s.count;
+  std::fill(s.count.begin(), s.count.end(), 0);
   s.go(0, capacity, 0);
+  if (s.cut && !steps.spent()) {
+    units g = 0;
+    for (std::size_t i : s.order)
+      g = std::gcd(g, weight[i]);
+    if (g > 0 && capacity / g <= tableLimit)
+      return table(value, weight, s.order, s.most, capacity, g, steps);
+  }
   return {s.bestCount, s.best, s.cut ? std::max(root, s.best) : s.best};
 }
 

@@ -24,7 +24,12 @@ constexpr double fractionTolerance = 1e-6;
 // relaxation steers badly among bars of several lengths at the end of a
 // dive, while trying every bar for this many pieces stays within some
 // thousand steps in most cases (its steps are counted all the same).
-constexpr std::int64_t exhaustAt = 14;
+constexpr std::int64_t exhaustAt = 20;
+// A whole problem of up to this many pieces is first tried exhaustively,
+// within a share of the steps: a few dozen pieces usually finish and then
+// prove their answer, which dives cannot; beyond, the tree is too large.
+constexpr std::int64_t exhaustWholeAt = 60;
+constexpr std::int64_t exhaustWholeSteps = 5'000'000;
 
 std::int64_t piecesOf(const Problem& p) {
   return std::accumulate(p.demand.begin(), p.demand.end(), std::int64_t{0});
@@ -117,8 +122,10 @@ struct Diver {
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
             Steps& steps) {
   Diver d{problem, bound, pool, best, rank(problem, best), steps};
-  if (piecesOf(problem) <= exhaustAt) {
-    Exhaustion e = exhaust(problem, d.bestRank.material, steps);
+  if (piecesOf(problem) <= exhaustWholeAt) {
+    Steps share(exhaustWholeSteps);
+    Exhaustion e = exhaust(problem, d.bestRank.material, share);
+    steps.spend(share.done());
     if (e.found)
       d.offer(std::move(*e.found));
     if (e.finished)

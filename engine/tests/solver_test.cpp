@@ -173,3 +173,45 @@ TEST(Search, ClosesTheGapOfTheGreedyPacking) {
 
 } // namespace
 } // namespace qz::solver
+
+namespace qz::solver {
+namespace {
+
+// Prices proportional to the lengths, as column generation ends with them,
+// blow up the branch and bound; the table over capacities takes over.
+TEST(Knapsack, PricesProportionalToLengths) {
+  std::mt19937 rng(11);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<double> value;
+    std::vector<units> weight;
+    std::vector<std::int64_t> most;
+    for (int i = 0; i < 30; ++i) {
+      weight.push_back(pick(150, 2600) * 1000 + 4000);
+      value.push_back(static_cast<double>(weight.back()) / 6e6 * (1 + pick(-3, 3) * 1e-4));
+      most.push_back(pick(1, 20));
+    }
+    units capacity = 6'000'000;
+    // Plain table over millimetres, counts one by one.
+    std::vector<double> best(6001, 0.0);
+    for (std::size_t i = 0; i < value.size(); ++i)
+      for (std::int64_t k = 0; k < most[i]; ++k)
+        for (auto c = static_cast<std::size_t>(6000);
+             c >= static_cast<std::size_t>(weight[i] / 1000); --c)
+          best[c] =
+              std::max(best[c], best[c - static_cast<std::size_t>(weight[i] / 1000)] + value[i]);
+    Steps steps(plenty);
+    Packing p = knapsack(value, weight, most, capacity, steps);
+    EXPECT_NEAR(p.value, best[6000], 1e-12) << round;
+    EXPECT_GE(p.upper, best[6000] - 1e-12);
+    units load = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      EXPECT_LE(p.count[i], most[i]);
+      load += p.count[i] * weight[i];
+    }
+    EXPECT_LE(load, capacity);
+  }
+}
+
+} // namespace
+} // namespace qz::solver

@@ -1,0 +1,66 @@
+// The native half of the quality benchmark: runs "best" and "optimal" on
+// the jobs that bench/jobs.mjs writes and prints per job the time of each
+// and the figures per code, one JSON line per job, for bench/quality.mjs.
+//   qz-quality FILE
+#include "engine.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+nlohmann::ordered_json figures(const qz::Plan& plan) {
+  nlohmann::ordered_json codes = nlohmann::ordered_json::array();
+  for (const qz::Quality& q : plan.quality) {
+    qz::units bought = 0;
+    std::int64_t bars = 0;
+    for (const qz::Order& o : plan.orders)
+      if (o.code == q.code) {
+        bought += o.purchase * o.S;
+        bars += o.bars;
+      }
+    codes.push_back({{"code", q.code},
+                     {"used", q.used},
+                     {"bound", q.bound},
+                     {"proven", q.proven},
+                     {"bought", bought},
+                     {"bars", bars}});
+  }
+  return codes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: qz-quality FILE\n";
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  auto families = nlohmann::json::parse(in);
+  for (const auto& [family, jobs] : families.items())
+    for (const auto& job : jobs) {
+      std::vector<qz::CutRow> rows;
+      for (const auto& row : job["rows"])
+        rows.push_back(row.get<qz::CutRow>());
+      std::vector<qz::StockRow> stock;
+      for (const auto& row : job["stocks"])
+        stock.push_back(row.get<qz::StockRow>());
+      auto settings = qz::settings(job["stock"].get<std::string>(), job["kerf"].get<std::string>(),
+                                   rows.size());
+      auto stockMap = qz::getStockMap(settings.value->K, stock);
+      nlohmann::ordered_json line{{"family", family}};
+      for (const char* priority : {"best", "optimal"}) {
+        auto start = std::chrono::steady_clock::now();
+        auto plan =
+            qz::optimize(rows, settings.value->S, settings.value->K, *stockMap.value, priority);
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        line[priority] = {{"ms", took.count()}, {"codes", figures(*plan.value)}};
+      }
+      std::cout << line.dump() << '\n';
+    }
+  return 0;
+}

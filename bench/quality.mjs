@@ -1,0 +1,123 @@
+// The quality benchmark of the strategy "optimal" on workshop-shaped jobs
+// (bench/jobs.mjs), per family: share of codes proven optimal, codes more
+// than one bar from their bound, material and bars saved against "best",
+// and time per job natively (build/bench/qz-quality) and as wasm through
+// page/engine.js. Checks that both builds give the same figures and that
+// "optimal" is never worse than "best". Not part of ctest.
+//
+//   node bench/quality.mjs [JOBS]   module: env QZ_WASM, else build/wasm/engine.wasm
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { families } from './jobs.mjs';
+import * as engine from '../page/engine.js';
+
+const build = process.env.QZ_BUILD ?? 'build';
+const count = Number(process.argv[2] ?? 200);
+const jobs = families(count);
+
+function figures(plan) {
+  return plan.quality.map((q) => {
+    const orders = plan.orders.filter((o) => o.code === q.code);
+    return {
+      ...q,
+      bought: orders.reduce((sum, o) => sum + o.purchase * o.S, 0),
+      bars: orders.reduce((sum, o) => sum + o.bars, 0),
+    };
+  });
+}
+
+function wasmRuns() {
+  const lines = [];
+  for (const [family, list] of Object.entries(jobs)) {
+    for (const job of list) {
+      const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
+      const stockMap = engine.getStockMap(K, job.stocks);
+      const line = { family };
+      for (const priority of ['best', 'optimal']) {
+        const start = performance.now();
+        const plan = engine.optimize(job.rows, S, K, stockMap, priority);
+        line[priority] = { ms: performance.now() - start, codes: figures(plan) };
+      }
+      lines.push(line);
+    }
+  }
+  return lines;
+}
+
+function nativeRuns() {
+  const dir = mkdtempSync(join(tmpdir(), 'qz-quality-'));
+  try {
+    const file = join(dir, 'jobs.json');
+    writeFileSync(file, JSON.stringify(jobs));
+    const out = execFileSync(join(build, 'bench/qz-quality'), [file], { encoding: 'utf8', maxBuffer: 1 << 28 });
+    return out.trim().split('\n').map((l) => JSON.parse(l));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+const ms = (v) => v.toFixed(1).padStart(7);
+
+function report(family, native, wasm) {
+  let codes = 0;
+  let proven = 0;
+  let farOff = 0;
+  let worse = 0;
+  let mismatch = 0;
+  const sum = { bestUsed: 0, optUsed: 0, bestBought: 0, optBought: 0, bestBars: 0, optBars: 0 };
+  const barsSaved = [];
+  native.forEach((line, i) => {
+    const w = wasm[i];
+    if (JSON.stringify(w.optimal.codes) !== JSON.stringify(line.optimal.codes)) mismatch++;
+    let saved = 0;
+    line.optimal.codes.forEach((o, k) => {
+      const b = line.best.codes[k];
+      codes++;
+      if (o.proven) proven++;
+      if (o.used - o.bound > 6000000) farOff++;
+      const rank = (x) => [x.used, x.bought, x.bars];
+      const [ro, rb] = [rank(o), rank(b)];
+      const cmp = ro[0] - rb[0] || ro[1] - rb[1] || ro[2] - rb[2];
+      if (cmp > 0) worse++;
+      sum.bestUsed += b.used;
+      sum.optUsed += o.used;
+      sum.bestBought += b.bought;
+      sum.optBought += o.bought;
+      sum.bestBars += b.bars;
+      sum.optBars += o.bars;
+      saved += b.bars - o.bars;
+    });
+    barsSaved.push(saved);
+  });
+  const times = (runs, priority) => runs.map((l) => l[priority].ms).sort((a, b) => a - b);
+  const line = (name, t) =>
+    `  ${name.padEnd(22)} median ${ms(quantile(t, 0.5))}  p90 ${ms(quantile(t, 0.9))}  p99 ${ms(quantile(t, 0.99))}  max ${ms(t[t.length - 1])} ms`;
+  const m = (u) => (u / 1e6).toFixed(1);
+  const pct = (a, b) => ((100 * a) / b).toFixed(2);
+  console.log(`${family}: ${native.length} jobs, ${codes} codes`);
+  console.log(`  proven optimal          ${proven} codes (${pct(proven, codes)} %); more than one bar from the bound: ${farOff}`);
+  console.log(
+    `  material saved          ${m(sum.bestUsed - sum.optUsed)} m of ${m(sum.bestUsed)} m (${pct(sum.bestUsed - sum.optUsed, sum.bestUsed)} %)`,
+  );
+  console.log(
+    `  bought length saved     ${m(sum.bestBought - sum.optBought)} m of ${m(sum.bestBought)} m (${pct(sum.bestBought - sum.optBought, sum.bestBought)} %)`,
+  );
+  console.log(
+    `  bars saved              ${sum.bestBars - sum.optBars} of ${sum.bestBars}; per job mean ${((sum.bestBars - sum.optBars) / native.length).toFixed(2)}, max ${Math.max(...barsSaved)}`,
+  );
+  console.log(`  worse than "best"       ${worse} codes; plans differing native/wasm: ${mismatch} jobs`);
+  console.log(line('"best" native', times(native, 'best')));
+  console.log(line('"optimal" native', times(native, 'optimal')));
+  console.log(line('"best" wasm', times(wasm, 'best')));
+  console.log(line('"optimal" wasm', times(wasm, 'optimal')));
+}
+
+await engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
+const native = nativeRuns();
+const wasm = wasmRuns();
+for (const family of Object.keys(jobs)) {
+  report(family, native.filter((l) => l.family === family), wasm.filter((l) => l.family === family));
+}

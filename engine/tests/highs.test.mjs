@@ -1,0 +1,143 @@
+// The engine against an independent solver: on small generated instances
+// every cutting pattern is listed and HiGHS solves the full pattern model.
+// The bound of every plan must be HiGHS's LP optimum rounded up to the least
+// total of whole bars (within the bars on hand, at most one bar per piece of
+// each length, bought bars at will) at or above it, and the plan of
+// "optimal" must cut exactly the material of HiGHS's integer optimum.
+import { test, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import loadHighs from 'highs';
+import * as engine from '../../page/engine.js';
+
+let highs;
+
+before(async () => {
+  await engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
+  highs = await loadHighs();
+});
+
+function random(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s + 0x6d2b79f5) >>> 0;
+    let t = s;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// In whole millimetres: pieces {L, n}, kerf, the default length and stock {S, n}.
+function instance(seed) {
+  const next = random(seed);
+  const pick = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
+  const pieces = [];
+  const lengths = new Set();
+  for (let i = 0, n = pick(2, 5); i < n; i++) lengths.add(pick(30, 250) * 10 + pick(0, 9));
+  for (const L of lengths) pieces.push({ L, n: pick(1, 8) });
+  const stock = [];
+  for (let i = 0, n = pick(0, 2); i < n; i++) stock.push({ S: pick(20, 70) * 100, n: pick(0, 4) });
+  return { pieces, K: pick(0, 6), D: pick(30, 60) * 100, stock };
+}
+
+// The bar lengths a packing may cut: the default at will, stock lengths with
+// bars on hand; only those that hold some piece; at most one bar per piece.
+function barLengths({ pieces, K, D, stock }) {
+  const smallest = Math.min(...pieces.map((p) => p.L + K));
+  const total = pieces.reduce((sum, p) => sum + p.n, 0);
+  const byLength = new Map([[D, Infinity]]);
+  for (const { S, n } of stock) if (n > 0 && S !== D) byLength.set(S, (byLength.get(S) ?? 0) + n);
+  return [...byLength]
+    .filter(([S]) => S >= smallest)
+    .map(([S, limit]) => ({ S, limit: Math.min(limit, total) }));
+}
+
+function patternsOf(costs, demand, S) {
+  const out = [];
+  const count = new Array(costs.length).fill(0);
+  (function go(i, room) {
+    if (i === costs.length) {
+      if (count.some((c) => c > 0)) out.push([...count]);
+      return;
+    }
+    for (let c = 0; c <= demand[i] && c * costs[i] <= room; c++) {
+      count[i] = c;
+      go(i + 1, room - c * costs[i]);
+    }
+    count[i] = 0;
+  })(0, S);
+  return out;
+}
+
+function model(inst, integer) {
+  const costs = inst.pieces.map((p) => p.L + inst.K);
+  const demand = inst.pieces.map((p) => p.n);
+  const lengths = barLengths(inst);
+  const columns = [];
+  lengths.forEach(({ S }, j) => {
+    for (const a of patternsOf(costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a });
+  });
+  const rows = demand.map((d, i) => {
+    const terms = columns.filter((c) => c.a[i] > 0).map((c) => `${c.a[i]} ${c.name}`);
+    return ` d${i}: ${terms.join(' + ')} >= ${d}`;
+  });
+  lengths.forEach(({ limit }, j) => {
+    if (limit === Infinity) return;
+    const terms = columns.filter((c) => c.j === j).map((c) => c.name);
+    if (terms.length) rows.push(` s${j}: ${terms.join(' + ')} <= ${limit}`);
+  });
+  const objective = columns.map((c) => `${c.S} ${c.name}`).join(' + ');
+  const text = ['Minimize', ` obj: ${objective}`, 'Subject To', ...rows, 'Bounds', ...columns.map((c) => ` ${c.name} >= 0`)];
+  if (integer) text.push('General', ` ${columns.map((c) => c.name).join(' ')}`);
+  text.push('End');
+  return highs.solve(text.join('\n'));
+}
+
+// The least total of whole bars at or above v (millimetres).
+function roundUp(inst, v) {
+  let best = Infinity;
+  const lengths = barLengths(inst);
+  (function go(j, total) {
+    if (total >= v - 1e-6) {
+      best = Math.min(best, total);
+      return;
+    }
+    if (j === lengths.length) return;
+    const { S, limit } = lengths[j];
+    for (let k = 0; k <= limit && total + (k - 1) * S < v; k++) go(j + 1, total + k * S);
+  })(0, 0);
+  return best;
+}
+
+function plan(inst, priority) {
+  const rows = inst.pieces.map((p, i) => ['A', `P${i}`, 'X', String(p.L), String(p.n)]);
+  const stockMap = new Map(inst.stock.length ? [['A', inst.stock.map(({ S, n }) => ({ S: S * 1000, n }))]] : []);
+  try {
+    return engine.optimize(rows, inst.D * 1000, inst.K * 1000, stockMap, priority);
+  } catch (e) {
+    if (e.text === undefined) throw e;
+    return null;
+  }
+}
+
+test('bounds and optimal plans agree with HiGHS on the full pattern model', () => {
+  let compared = 0;
+  for (let seed = 1; seed <= 120; seed++) {
+    const inst = instance(seed);
+    const best = plan(inst, 'best');
+    if (!best) continue; // no packing: a piece fits no bar left
+    const lp = model(inst, false);
+    const ip = model(inst, true);
+    assert.equal(lp.Status, 'Optimal', `seed ${seed}`);
+    assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
+    const optimal = plan(inst, 'optimal');
+    const expectedBound = roundUp(inst, lp.ObjectiveValue) * 1000;
+    const least = Math.round(ip.ObjectiveValue) * 1000;
+    assert.equal(best.quality[0].bound, Math.min(expectedBound, best.quality[0].used), `seed ${seed}: bound of "best"`);
+    assert.equal(optimal.quality[0].used, least, `seed ${seed}: material of "optimal"`);
+    assert.ok(optimal.quality[0].bound >= expectedBound && optimal.quality[0].bound <= least, `seed ${seed}`);
+    compared++;
+  }
+  assert.ok(compared >= 100, `only ${compared} instances compared`);
+});
