@@ -5,7 +5,7 @@
 // page/engine.js. Checks that both builds give the same figures and that
 // "optimal" is never worse than "best". Not part of ctest.
 //
-//   node bench/quality.mjs [JOBS]   module: env QZ_WASM, else build/wasm/engine.wasm
+//   node bench/quality.mjs [JOBS [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,7 +15,8 @@ import * as engine from '../page/engine.js';
 
 const build = process.env.QZ_BUILD ?? 'build';
 const count = Number(process.argv[2] ?? 200);
-const jobs = families(count);
+const wanted = process.argv.slice(3);
+const jobs = Object.fromEntries(Object.entries(families(count)).filter(([name]) => !wanted.length || wanted.includes(name)));
 
 function figures(plan) {
   return plan.quality.map((q) => {

@@ -130,10 +130,8 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       settled = out.bound >= roundUp(problem, static_cast<units>(above));
     }
     bool done = (solved && !priced) || settled;
-    if (done || found.empty() || out.bound >= enough || steps.spent()) {
-      out.finished = done;
+    if (done || found.empty() || out.bound >= enough || steps.spent())
       break;
-    }
     for (Cut& c : found) {
       column.push_back(lp.addColumn(m.costOf(c.length), m.entries(c)));
       pool.push_back(std::move(c));

@@ -16,7 +16,6 @@ namespace qz::solver {
 
 struct Relaxation {
   units bound = 0;       // no packing uses less material; rounded up to whole bars
-  bool finished = false; // the LP optimum was reached, so bound is the rounded LP bound
   bool feasible = false; // the LP's columns cover every piece within the stock limits
   std::vector<double> x; // bars of each cut of the pool in the LP solution
 };

@@ -117,10 +117,9 @@ describe('the sample project', () => {
       totalBars: 135,
       totalPieces: 600,
       K: 6000,
-      quality: [{ code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false }],
     });
-    // The 135 bars hold 722,500 mm.
-    assert.deepEqual(quality.map((q) => [q.code, q.used]), [['T64 F 01', 722500000]]);
+    // The 135 bars hold 722,500 mm; no packing of these pieces needs less than 707,000 mm.
+    assert.deepEqual(quality, [{ code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false }]);
     // The page relies on the record fields standing in this order.
     assert.deepEqual(Object.keys(result.plan.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
   });
@@ -332,8 +331,6 @@ describe('the same plans as the native qz-plan', () => {
       assert.ok(cli.status === 0 || cli.status === 1, cli.stderr);
       const native = JSON.parse(cli.stdout);
       const wasm = JSON.parse(JSON.stringify(runProject(project)));
-      // A qz-plan that writes no quality is compared on the records alone.
-      if (native.plan && !('quality' in native.plan)) delete wasm.plan.quality;
       assert.deepEqual(wasm, native);
       assert.equal(JSON.stringify(wasm), JSON.stringify(native), 'fields in the same order');
     });
