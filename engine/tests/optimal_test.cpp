@@ -18,7 +18,7 @@ std::vector<CutRow> issueRows() {
           row("P4", "491", "1"), row("P5", "473", "13")};
 }
 
-TEST(Optimal, OneBarLessThanBestOnTheIssueCase) {
+TEST(Optimal, OneBarLessThanBestOnAWindowFrameJob) {
   Plan best = test::planOf(optimize(issueRows(), mmUnits(6000), mmUnits(4), {}, "best"));
   Plan optimal = test::planOf(optimize(issueRows(), mmUnits(6000), mmUnits(4), {}, "optimal"));
   EXPECT_EQ(best.totalBars, 9);
