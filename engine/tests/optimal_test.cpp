@@ -13,14 +13,14 @@ namespace {
 using test::mmUnits;
 using test::row;
 
-std::vector<CutRow> issueRows() {
+std::vector<CutRow> frameRows() {
   return {row("P1", "2909", "12"), row("P2", "2540", "1"), row("P3", "1250", "2"),
           row("P4", "491", "1"), row("P5", "473", "13")};
 }
 
 TEST(Optimal, OneBarLessThanBestOnAWindowFrameJob) {
-  Plan best = test::planOf(optimize(issueRows(), mmUnits(6000), mmUnits(4), {}, "best"));
-  Plan optimal = test::planOf(optimize(issueRows(), mmUnits(6000), mmUnits(4), {}, "optimal"));
+  Plan best = test::planOf(optimize(frameRows(), mmUnits(6000), mmUnits(4), {}, "best"));
+  Plan optimal = test::planOf(optimize(frameRows(), mmUnits(6000), mmUnits(4), {}, "optimal"));
   EXPECT_EQ(best.totalBars, 9);
   EXPECT_EQ(optimal.totalBars, 8);
   test::expectConsistent(optimal);
