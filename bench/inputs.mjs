@@ -11,7 +11,7 @@ import { pathToFileURL } from 'node:url';
 export const sample = JSON.parse(readFileSync(new URL('../examples/sample.json', import.meta.url), 'utf8'));
 
 // A small fast generator with a fixed seed, so every run times the same input.
-function random(seed) {
+export function random(seed) {
   let s = seed >>> 0;
   return () => {
     s = (s + 0x6d2b79f5) >>> 0;

@@ -8,17 +8,7 @@
 //   node bench/jobs.mjs FILE [JOBS]   writes the families as one JSON file
 import { writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
-
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { random } from './inputs.mjs';
 
 const parts = ['Kasa yatay', 'Kasa düşey', 'Kanat yatay', 'Kanat düşey', 'Orta kayıt', 'Çıta'];
 

@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import loadHighs from 'highs';
 import * as engine from '../../page/engine.js';
+import { random } from '../../bench/inputs.mjs';
 
 let highs;
 
@@ -16,17 +17,6 @@ before(async () => {
   await engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
   highs = await loadHighs();
 });
-
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 // In whole millimetres: pieces {L, n}, kerf, the default length and stock {S, n}.
 function instance(seed) {
