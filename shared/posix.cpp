@@ -50,23 +50,35 @@ std::string random(unsigned char* out, std::size_t n) {
 namespace platform {
 namespace {
 
-// The child gets the null device on its standard handles and none of the
-// host's other descriptors, so it never holds the listener open.
-std::string spawn(const std::string& program, const std::vector<std::string>& args, bool search,
-                  pid_t& pid) {
+// The child gets the null device on standard input, out (or the null
+// device) on standard output and error, and none of our other descriptors,
+// so it never holds the host's listener open. Returns the spawn error.
+int launch(const std::string& path, const std::string& program,
+           const std::vector<std::string>& args, int out, bool search, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (out >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  int e = search ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
-                 : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int e = search ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), environ)
+                 : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  return e;
+}
+
+std::string spawn(const std::string& program, const std::vector<std::string>& args, bool search,
+                  pid_t& pid) {
+  int e = launch(program, program, args, -1, search, pid);
   return e ? program + ": " + std::strerror(e) : "";
 }
 
@@ -224,25 +236,9 @@ std::string run(const std::string& program, const std::vector<std::string>& args
   if (output && ::pipe2(pipe, O_CLOEXEC) != 0)
     return failed("pipe");
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (output) {
-    // One pipe behind both, so the two streams arrive in the order written.
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  // One pipe behind both streams, so they arrive in the order written.
   pid_t pid;
-  int e = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  int e = launch(exe, program, args, output ? pipe[1] : -1, false, pid);
   if (output)
     ::close(pipe[1]);
   if (e) {
