@@ -41,8 +41,8 @@ Answer answer(std::string_view bytes, const std::string& name,
     inputs.priority = *priority;
   Result<Plan> result = run(inputs);
   if (!result.ok())
-    return {1, failureJson(result.failure).dump()};
-  return {0, planJson(*result.value).dump()};
+    return {1, failureJson(result.failure)};
+  return {0, planJson(*result.value)};
 }
 
 } // namespace qz::cli

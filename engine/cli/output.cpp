@@ -1,59 +1,59 @@
 #include "output.hpp"
 
+#include "writer.hpp"
+
 namespace qz::cli {
 
 namespace {
 
-nlohmann::ordered_json partJson(const Part& p) {
-  return {{"poz", p.poz},     {"part", p.part},   {"L", p.L},
-          {"angle", p.angle}, {"right", p.right}, {"n", p.n}};
+void writePart(Writer& w, const Part& p) {
+  w.open('{').field("poz", p.poz).field("part", p.part).field("L", p.L);
+  w.field("angle", p.angle).field("right", p.right).field("n", p.n).close('{');
 }
 
-nlohmann::ordered_json patternJson(const Pattern& p) {
-  nlohmann::ordered_json parts = nlohmann::ordered_json::array();
+void writePattern(Writer& w, const Pattern& p) {
+  w.open('{').field("code", p.code).field("S", p.S).field("source", p.source);
+  w.field("count", p.count).field("rem", p.rem).key("parts").open('[');
   for (const Part& part : p.parts)
-    parts.push_back(partJson(part));
-  return {{"code", p.code}, {"S", p.S},       {"source", p.source}, {"count", p.count},
-          {"rem", p.rem},   {"parts", parts}, {"net", p.net},       {"kerf", p.kerf}};
+    writePart(w, part);
+  w.close('[').field("net", p.net).field("kerf", p.kerf).close('{');
 }
 
-nlohmann::ordered_json orderJson(const Order& o) {
-  return {{"code", o.code},         {"S", o.S},     {"bars", o.bars}, {"inventory", o.inventory},
-          {"purchase", o.purchase}, {"net", o.net}, {"cut", o.cut},   {"rem", o.rem}};
+void writeOrder(Writer& w, const Order& o) {
+  w.open('{').field("code", o.code).field("S", o.S).field("bars", o.bars);
+  w.field("inventory", o.inventory).field("purchase", o.purchase).field("net", o.net);
+  w.field("cut", o.cut).field("rem", o.rem).close('{');
 }
 
-nlohmann::ordered_json qualityJson(const Quality& q) {
-  return {{"code", q.code}, {"used", q.used}, {"bound", q.bound}, {"proven", q.proven}};
+void writeQuality(Writer& w, const Quality& q) {
+  w.open('{').field("code", q.code).field("used", q.used).field("bound", q.bound);
+  w.field("proven", q.proven).close('{');
 }
 
 } // namespace
 
-nlohmann::ordered_json planJson(const Plan& plan) {
-  nlohmann::ordered_json patterns = nlohmann::ordered_json::array();
+std::string planJson(const Plan& plan) {
+  std::string out;
+  Writer w(out);
+  w.open('{').field("ok", true).key("plan").open('{').key("patterns").open('[');
   for (const Pattern& p : plan.patterns)
-    patterns.push_back(patternJson(p));
-  nlohmann::ordered_json orders = nlohmann::ordered_json::array();
+    writePattern(w, p);
+  w.close('[').key("orders").open('[');
   for (const Order& o : plan.orders)
-    orders.push_back(orderJson(o));
-  nlohmann::ordered_json quality = nlohmann::ordered_json::array();
+    writeOrder(w, o);
+  w.close('[').field("totalBars", plan.totalBars).field("totalPieces", plan.totalPieces);
+  w.field("K", plan.K).key("quality").open('[');
   for (const Quality& q : plan.quality)
-    quality.push_back(qualityJson(q));
-  nlohmann::ordered_json out;
-  out["ok"] = true;
-  out["plan"] = {{"patterns", patterns},
-                 {"orders", orders},
-                 {"totalBars", plan.totalBars},
-                 {"totalPieces", plan.totalPieces},
-                 {"K", plan.K},
-                 {"quality", quality}};
+    writeQuality(w, q);
+  w.close('[').close('{').close('{');
   return out;
 }
 
-nlohmann::ordered_json failureJson(const Failure& failure) {
-  nlohmann::ordered_json out;
-  out["ok"] = false;
-  out["text"] = failure.text;
-  out["detail"] = failure.detail;
+std::string failureJson(const Failure& failure) {
+  std::string out;
+  Writer w(out);
+  w.open('{').field("ok", false).field("text", std::int64_t{failure.text});
+  w.field("detail", failure.detail).close('{');
   return out;
 }
 

@@ -3,11 +3,11 @@
 
 #include "engine.hpp"
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 namespace qz::cli {
 
-nlohmann::ordered_json planJson(const Plan& plan);
-nlohmann::ordered_json failureJson(const Failure& failure);
+std::string planJson(const Plan& plan);
+std::string failureJson(const Failure& failure);
 
 } // namespace qz::cli

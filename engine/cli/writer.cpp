@@ -1,0 +1,86 @@
+#include "writer.hpp"
+
+namespace qz::cli {
+
+void Writer::separate() {
+  if (!afterKey_ && !first_)
+    out_ += ',';
+  afterKey_ = first_ = false;
+}
+
+Writer& Writer::open(char bracket) {
+  separate();
+  out_ += bracket;
+  first_ = true;
+  return *this;
+}
+
+Writer& Writer::close(char bracket) {
+  out_ += bracket == '{' ? '}' : ']';
+  first_ = false;
+  return *this;
+}
+
+Writer& Writer::key(std::string_view name) {
+  value(name);
+  out_ += ':';
+  afterKey_ = true;
+  return *this;
+}
+
+// Texts are valid UTF-8 by the time they are written, so only the quote, the
+// backslash and the control characters need escapes; the rest goes as it is.
+Writer& Writer::value(std::string_view text) {
+  separate();
+  out_ += '"';
+  for (char c : text) {
+    switch (c) {
+    case '"':
+      out_ += "\\\"";
+      break;
+    case '\\':
+      out_ += "\\\\";
+      break;
+    case '\b':
+      out_ += "\\b";
+      break;
+    case '\f':
+      out_ += "\\f";
+      break;
+    case '\n':
+      out_ += "\\n";
+      break;
+    case '\r':
+      out_ += "\\r";
+      break;
+    case '\t':
+      out_ += "\\t";
+      break;
+    default:
+      if (static_cast<unsigned char>(c) < 0x20) {
+        static constexpr char hex[] = "0123456789abcdef";
+        out_ += "\\u00";
+        out_ += hex[(c >> 4) & 0xF];
+        out_ += hex[c & 0xF];
+      } else {
+        out_ += c;
+      }
+    }
+  }
+  out_ += '"';
+  return *this;
+}
+
+Writer& Writer::value(std::int64_t number) {
+  separate();
+  out_ += std::to_string(number);
+  return *this;
+}
+
+Writer& Writer::value(bool flag) {
+  separate();
+  out_ += flag ? "true" : "false";
+  return *this;
+}
+
+} // namespace qz::cli
