@@ -1,9 +1,16 @@
 // The quality of every plan: per code, the material its bars take and the
 // bound of the relaxation, found with a small budget so the greedy
-// strategies stay fast.
+// strategies stay fast. Codes whose bound is known without the relaxation
+// skip it: one whose packing already meets the pieces' cost in whole bars,
+// and one of a single piece cost, whose relaxation has a closed form.
 #include "choice.hpp"
 #include "clamped.hpp"
+#include "solver/bound.hpp"
 #include "solver/solver.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace qz {
 
@@ -14,6 +21,61 @@ namespace {
 // beside packing a large code; a code cut short keeps the price bound
 // reached so far, valid but often a bar or so weaker.
 constexpr std::int64_t boundSteps = 1'000'000;
+
+// The relaxation of a code of one piece cost c has a single covering row: it
+// takes bars in order of length per piece held (S / floor(S / c)), the last
+// in part. Its optimum rounded up to whole bars is what column generation
+// would reach, found without it. Only where a length can be bought: the
+// rounding up grows with its argument there, so this is never below the
+// bound the relaxation would show.
+std::optional<units> oneCostBound(const solver::Problem& p) {
+  bool buyable =
+      std::any_of(p.stock.begin(), p.stock.end(), [](const solver::Stock& s) { return s.buyable; });
+  if (p.cost.size() != 1 || !buyable)
+    return std::nullopt;
+  struct Fill {
+    units S;
+    std::int64_t each, bars;
+  };
+  const std::int64_t pieces = p.demand[0];
+  std::vector<Fill> fills;
+  // Every length holds at least one piece; a packing cuts one from every bar.
+  for (const solver::Stock& s : p.stock)
+    fills.push_back({s.S, s.S / p.cost[0], std::min(s.limit(), pieces)});
+  std::sort(fills.begin(), fills.end(), [](const Fill& a, const Fill& b) {
+    return static_cast<__int128>(a.S) * b.each < static_cast<__int128>(b.S) * a.each;
+  });
+  __int128 least = 0, left = pieces;
+  for (const Fill& f : fills) {
+    __int128 holds = static_cast<__int128>(f.each) * f.bars;
+    if (holds >= left) {
+      least += (static_cast<__int128>(f.S) * left + f.each - 1) / f.each;
+      break;
+    }
+    least += static_cast<__int128>(f.S) * f.bars;
+    left -= holds;
+  }
+  constexpr units most = std::numeric_limits<units>::max();
+  return solver::roundUp(p, least > most ? most : static_cast<units>(least));
+}
+
+// The bound of one code by column generation, seeded with the plan's bars.
+Quality assessed(const std::string& code, const solver::Problem& problem, const Plan& plan,
+                 std::size_t first, std::size_t end) {
+  std::vector<solver::Bars> bars;
+  for (std::size_t k = first; k < end; ++k) {
+    const Pattern& p = plan.patterns[k];
+    solver::Bars b{p.S, {}, p.count};
+    for (const Part& part : p.parts)
+      b.pieces.push_back({part.L, part.n});
+    bars.push_back(std::move(b));
+  }
+  std::vector<solver::Cut> pool;
+  solver::Steps steps(boundSteps);
+  solver::Outcome o =
+      solver::assess(problem, solver::solutionOf(problem, plan.K, bars), pool, steps);
+  return {code, o.used, o.bound, o.proven};
+}
 
 } // namespace
 
@@ -34,25 +96,17 @@ Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock
         pieces.push_back({part.L, times(part.n, p.count)});
     }
     solver::Problem problem = solver::problemOf(pieces, plan.K, stock.entries(code), defaultS);
-    if (!solver::tractable(problem)) {
-      units bound = std::min(solver::quickBound(problem), used);
+    // The relaxation's bound is never below the quick one, and a bound is
+    // never shown above the material used.
+    units quick = solver::quickBound(problem);
+    std::optional<units> known =
+        !solver::tractable(problem) || quick >= used ? quick : oneCostBound(problem);
+    if (known) {
+      units bound = std::min(*known, used);
       plan.quality.push_back({code, used, bound, used == bound});
-      first = end;
-      continue;
+    } else {
+      plan.quality.push_back(assessed(code, problem, plan, first, end));
     }
-    std::vector<solver::Bars> bars;
-    for (std::size_t k = first; k < end; ++k) {
-      const Pattern& p = plan.patterns[k];
-      solver::Bars b{p.S, {}, p.count};
-      for (const Part& part : p.parts)
-        b.pieces.push_back({part.L, part.n});
-      bars.push_back(std::move(b));
-    }
-    std::vector<solver::Cut> pool;
-    solver::Steps steps(boundSteps);
-    solver::Outcome o =
-        solver::assess(problem, solver::solutionOf(problem, plan.K, bars), pool, steps);
-    plan.quality.push_back({code, o.used, o.bound, o.proven});
     first = end;
   }
   return r;

@@ -2,6 +2,7 @@
 // issue, records and stock kept on generated inputs, never worse than
 // "best", bounds never above the least material found by enumeration, and
 // the same failures as "best".
+#include "solver/solver.hpp"
 #include "support.hpp"
 
 #include <map>
@@ -233,6 +234,54 @@ TEST(Optimal, ProvenPlansUseTheLeastMaterial) {
     EXPECT_LE(optimal.quality[0].bound, e.best);
     EXPECT_EQ(optimal.quality[0].used, e.best);
     EXPECT_TRUE(!optimal.quality[0].proven || optimal.quality[0].used == e.best);
+  }
+}
+
+// A code of one piece cost skips column generation; its bound must be the
+// one column generation reaches, and here it is far below the material.
+TEST(Quality, OneCostCodesGetTheBoundOfTheirRelaxation) {
+  Plan plan = test::planOf(optimize({row("P1", "2000", "3")}, mmUnits(6000), 0,
+                                    test::stockOf("A", {{5000, 1}}), "best"));
+  ASSERT_EQ(plan.quality.size(), 1u);
+  EXPECT_EQ(plan.quality[0].used, mmUnits(11000));
+  EXPECT_EQ(plan.quality[0].bound, mmUnits(6000));
+  EXPECT_FALSE(plan.quality[0].proven);
+
+  std::mt19937 rng(13);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    units K = mmUnits(pick(0, 6)), defaultS = mmUnits(pick(10, 70) * 100);
+    std::vector<std::pair<double, std::int64_t>> entries;
+    for (int i = pick(0, 3); i > 0; --i)
+      entries.push_back({pick(10, 70) * 100 + pick(0, 1) * 0.5, pick(0, 30)});
+    StockMap stock = entries.empty() ? StockMap{} : test::stockOf("A", entries);
+    std::string L = std::to_string(pick(300, 3000)), n = std::to_string(pick(1, 200));
+    Result<Plan> r = optimize({row("P1", L, n), row("P2", L, "1")}, defaultS, K, stock,
+                              round % 2 ? "short" : "long");
+    if (!r.ok())
+      continue;
+    const Plan& p = *r.value;
+    std::vector<std::pair<units, std::int64_t>> pieces;
+    std::vector<solver::Bars> bars;
+    for (const Pattern& pattern : p.patterns) {
+      solver::Bars b{pattern.S, {}, pattern.count};
+      for (const Part& part : pattern.parts) {
+        pieces.push_back({part.L, part.n * pattern.count});
+        b.pieces.push_back({part.L, part.n});
+      }
+      bars.push_back(b);
+    }
+    solver::Problem problem = solver::problemOf(
+        pieces, K, stock.empty() ? std::vector<StockEntry>{} : stock[0].second, defaultS);
+    std::vector<solver::Cut> pool;
+    solver::Steps steps(50'000'000);
+    solver::Outcome o = solver::assess(problem, solver::solutionOf(problem, K, bars), pool, steps);
+    ASSERT_EQ(p.quality.size(), 1u);
+    EXPECT_EQ(p.quality[0].used, o.used);
+    EXPECT_GE(p.quality[0].bound, o.bound);
+    EXPECT_LE(p.quality[0].bound, o.used);
+    EXPECT_EQ(p.quality[0].proven, p.quality[0].bound == o.used);
   }
 }
 
