@@ -155,6 +155,21 @@ test('rule failures print the text number and detail', () => {
   }
 });
 
+// The plan is written without a JSON tree; its bytes must stay those of the
+// compact form with the usual escapes, which is also what JSON.stringify writes.
+test('plans and failures are printed in compact JSON with every text escaped as usual', () => {
+  let odd = '"\\/\u007f çü عربي 中文 😀 \u2028';
+  for (let c = 1; c < 0x20; c++) if (c !== 10 && c !== 13) odd += String.fromCharCode(c);
+  const plan = runProject(project({ rows: [['T64 F 01' + odd, 'D1' + odd, odd, '1000', '3', '45', '90'], ['B', 'D2', odd, '2500', '2']] }));
+  assert.equal(plan.code, 0, plan.err);
+  assert.equal(plan.out, JSON.stringify(plan.json) + '\n');
+  assert.equal(plan.json.plan.patterns[0].parts[0].part, odd);
+  const failure = runProject(project({ stocks: [[odd, '', '']] }));
+  assert.equal(failure.code, 1, failure.err);
+  assert.equal(failure.out, JSON.stringify(failure.json) + '\n');
+  assert.equal(failure.json.detail, odd.toUpperCase());
+});
+
 test('files that are no project files exit with 2 and a message', () => {
   const cases = [
     '{"rows": [',
