@@ -10,11 +10,11 @@ namespace qz::cli {
 namespace {
 
 // The run flow: the settings rule, the stock rule, then the engine.
-Result<Plan> run(const Inputs& in) {
+Result<Plan> run(Inputs in) {
   std::vector<CutRow> rows;
-  for (const CutRow& row : in.rows)
+  for (CutRow& row : in.rows)
     if (!std::all_of(row.begin(), row.end(), [](const std::string& t) { return t.empty(); }))
-      rows.push_back(row);
+      rows.push_back(std::move(row));
   auto settings = qz::settings(in.stock, in.kerf, rows.size());
   if (!settings.ok())
     return Result<Plan>::fail(settings.failure.text, settings.failure.detail);
@@ -28,18 +28,24 @@ Result<Plan> run(const Inputs& in) {
 
 Answer answer(std::string_view bytes, const std::string& name,
               const std::optional<std::string>& priority) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(replaceLoneSurrogates(decode(bytes)));
-  } catch (const nlohmann::json::exception& e) {
-    return {2, name + " is not JSON: " + e.what()};
+  Inputs inputs;
+  // The document goes as soon as the fields hold its values: on a large
+  // project it takes more memory than the plan.
+  {
+    nlohmann::json doc;
+    try {
+      doc = nlohmann::json::parse(replaceLoneSurrogates(decode(bytes)));
+    } catch (const nlohmann::json::exception& e) {
+      return {2, name + " is not JSON: " + e.what()};
+    }
+    if (!wellFormed(doc))
+      return {2,
+              name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values"};
+    inputs = open(doc);
   }
-  if (!wellFormed(doc))
-    return {2, name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values"};
-  Inputs inputs = open(doc);
   if (priority)
     inputs.priority = *priority;
-  Result<Plan> result = run(inputs);
+  Result<Plan> result = run(std::move(inputs));
   if (!result.ok())
     return {1, failureJson(result.failure)};
   return {0, planJson(*result.value)};

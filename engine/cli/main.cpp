@@ -12,9 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -44,22 +43,23 @@ std::optional<Options> parseArguments(int argc, char** argv) {
   return options;
 }
 
+// Read in large chunks: a project of many thousand rows is megabytes. A read
+// error (a directory, say) leaves the stream bad.
+std::optional<std::string> readAll(std::istream& in) {
+  std::string bytes;
+  std::vector<char> chunk(1 << 16);
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())), in.gcount() > 0)
+    bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  return in.bad() ? std::nullopt : std::optional(bytes);
+}
+
 std::optional<std::string> readAll(const std::string& path) {
-  if (path == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return std::cin.bad() ? std::nullopt : std::optional(text.str());
-  }
+  if (path == "-")
+    return readAll(std::cin);
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return std::nullopt;
-  // A read error (a directory, say) is thrown from inside the stream buffer.
-  try {
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return file.bad() ? std::nullopt : std::optional(bytes);
-  } catch (const std::ios_base::failure&) {
-    return std::nullopt;
-  }
+  return readAll(file);
 }
 
 int fail(const std::string& message) {

@@ -29,46 +29,58 @@ Writer& Writer::key(std::string_view name) {
 }
 
 // Texts are valid UTF-8 by the time they are written, so only the quote, the
-// backslash and the control characters need escapes; the rest goes as it is.
+// backslash and the control characters need escapes; runs of other bytes go
+// as they are.
 Writer& Writer::value(std::string_view text) {
   separate();
   out_ += '"';
-  for (char c : text) {
-    switch (c) {
-    case '"':
-      out_ += "\\\"";
+  auto plain = [](char c) {
+    return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t run = i;
+    while (run < text.size() && plain(text[run]))
+      ++run;
+    out_.append(text, i, run - i);
+    if (run == text.size())
       break;
-    case '\\':
-      out_ += "\\\\";
-      break;
-    case '\b':
-      out_ += "\\b";
-      break;
-    case '\f':
-      out_ += "\\f";
-      break;
-    case '\n':
-      out_ += "\\n";
-      break;
-    case '\r':
-      out_ += "\\r";
-      break;
-    case '\t':
-      out_ += "\\t";
-      break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20) {
-        static constexpr char hex[] = "0123456789abcdef";
-        out_ += "\\u00";
-        out_ += hex[(c >> 4) & 0xF];
-        out_ += hex[c & 0xF];
-      } else {
-        out_ += c;
-      }
-    }
+    escape(text[run]);
+    i = run + 1;
   }
   out_ += '"';
   return *this;
+}
+
+void Writer::escape(char c) {
+  switch (c) {
+  case '"':
+    out_ += "\\\"";
+    break;
+  case '\\':
+    out_ += "\\\\";
+    break;
+  case '\b':
+    out_ += "\\b";
+    break;
+  case '\f':
+    out_ += "\\f";
+    break;
+  case '\n':
+    out_ += "\\n";
+    break;
+  case '\r':
+    out_ += "\\r";
+    break;
+  case '\t':
+    out_ += "\\t";
+    break;
+  default: {
+    static constexpr char hex[] = "0123456789abcdef";
+    out_ += "\\u00";
+    out_ += hex[(c >> 4) & 0xF];
+    out_ += hex[c & 0xF];
+  }
+  }
 }
 
 Writer& Writer::value(std::int64_t number) {

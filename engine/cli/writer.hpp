@@ -27,6 +27,8 @@ public:
 private:
   // The comma in front of a value or key that is not the first of its object or list.
   void separate();
+  // A quote, a backslash or a control character.
+  void escape(char c);
 
   std::string& out_;
   bool first_ = true, afterKey_ = false;
