@@ -3,7 +3,7 @@
 // a button that stops it and keeps the best plan found so far. One search at a
 // time; a new run or any edit of the inputs ends the one under way unseen.
 import { T, fill } from './texts.js';
-import { engineCode } from './engine.js';
+import { engineCode, optimize } from './engine.js';
 import { fmt, fmtMetres } from './format.js';
 import { $ } from './tables.js';
 
@@ -11,7 +11,7 @@ import { $ } from './tables.js';
 const progressDelay = 150;
 
 let workerUrl = null;
-// { worker, timer, steps, gap, best, shown: { plan(p), failed(e) } }
+// { worker, job, timer, steps, gap, best, shown: { plan(p), failed(e) } }
 let search = null;
 
 // workerSource is the engine and search.js, put into the page by assemble.mjs.
@@ -69,7 +69,7 @@ function hear(message) {
 export function startSearch(job, shown) {
   stopSearch();
   const worker = startWorker();
-  const current = { worker, timer: setTimeout(showProgress, progressDelay), steps: null, gap: null, best: null, shown };
+  const current = { worker, job, timer: setTimeout(showProgress, progressDelay), steps: null, gap: null, best: null, shown };
   search = current;
   // A terminated worker posts nothing more, but messages already queued still
   // arrive: only the current search's count.
@@ -89,13 +89,18 @@ export function stopSearch() {
   if (search) end();
 }
 
-// The stop button: the best plan so far is shown, marked as stopped; before
-// the search has reported one there is nothing to show.
+// The stop button: the best plan so far is shown, marked as stopped. Before
+// the search has reported one, that is the "best" plan it starts from, made
+// here as the other strategies make theirs; it fails as the search would.
 export function cancelSearch() {
   if (!search) return;
-  const { best, shown } = search;
+  const { best, job, shown } = search;
   end();
-  if (best) shown.plan({ ...best, stopped: true });
+  try {
+    shown.plan({ ...(best ?? optimize(job.rows, job.S, job.K, job.stockMap, 'best')), stopped: true });
+  } catch (e) {
+    shown.failed(e);
+  }
 }
 
 export function labelSearch() {

@@ -196,19 +196,54 @@ test('a search under way shows progress after a moment, keeps the page working, 
 
   await page.click('#cancel');
   assert.equal(await visible(page, 'progress'), false);
-  assert.equal(await shown(page), seen.includes('best'), 'the best plan so far is shown when there is one');
-  if (seen.includes('best')) {
-    const [, pieces] = await stats(page);
-    assert.equal(pieces, '12.000');
-    const line = await text(page, '#qualityText');
-    assert.match(line, qualityLine);
-    if (!line.includes('kanıtlandı')) assert.ok(line.endsWith(' — ' + stoppedNote), line);
-    assert.equal(await visible(page, 'offer'), false);
-  }
+  assert.equal(await shown(page), true, 'the best plan so far is shown');
+  const [, pieces] = await stats(page);
+  assert.equal(pieces, '12.000');
+  const line = await text(page, '#qualityText');
+  assert.match(line, qualityLine);
+  if (!line.includes('kanıtlandı')) assert.ok(line.endsWith(' — ' + stoppedNote), line);
+  assert.equal(await visible(page, 'offer'), false);
   // The plan the search would have ended with never replaces it.
   await page.evaluate(() => window.releaseSearch());
-  if (seen.includes('best')) assert.match(await text(page, '#qualityText'), new RegExp(stoppedNote + '$|kanıtlandı'));
+  assert.match(await text(page, '#qualityText'), new RegExp(stoppedNote + '$|kanıtlandı'));
   assert.equal(await text(page, '#error'), '');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Stopped within the task that started it, a search has reported nothing: what
+// it keeps is the "best" plan it starts from, or the failure that plan meets.
+test('a search stopped before it reports a plan keeps the "best" plan it starts from', async () => {
+  const page = await fresh();
+  const stopAtOnce = () =>
+    page.evaluate(() => {
+      document.getElementById('priority').value = 'optimal';
+      run();
+      document.getElementById('cancel').click();
+      return {
+        shown: !document.getElementById('summary').classList.contains('hidden'),
+        stats: [...document.querySelectorAll('#stats .stat b')].map((b) => b.textContent),
+        quality: document.getElementById('qualityText').textContent,
+        searching: !document.getElementById('progress').classList.contains('hidden'),
+        error: document.getElementById('error').textContent,
+      };
+    });
+  const look = await stopAtOnce();
+  assert.equal(look.shown, true);
+  assert.deepEqual(look.stats, ['135', '600', '6', '94,533 %', '35,9 m'], 'the figures of "best"');
+  assert.match(look.quality, qualityLine);
+  assert.ok(look.quality.endsWith(' — ' + stoppedNote), look.quality);
+  assert.equal(look.searching, false);
+  assert.equal(look.error, '');
+  // Nothing of the stopped search arrives later.
+  await page.waitForTimeout(500);
+  assert.deepEqual(await page.evaluate(() => window.searchSeen), []);
+  assert.equal(await text(page, '#qualityText'), look.quality);
+
+  await page.evaluate(() => addRow(['T64 F 01', 'D09', 'Uzun', '7000', '1']));
+  const failed = await stopAtOnce();
+  assert.equal(failed.shown, false);
+  assert.equal(failed.error, 'Geçersiz kesim: T64 F 01 / D09 / Uzun / 7000 / 1');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
