@@ -28,21 +28,12 @@ Result<Plan> run(Inputs in) {
 
 Answer answer(std::string_view bytes, const std::string& name,
               const std::optional<std::string>& priority) {
-  Inputs inputs;
-  // The document goes as soon as the fields hold its values: on a large
-  // project it takes more memory than the plan.
-  {
-    nlohmann::json doc;
-    try {
-      doc = nlohmann::json::parse(replaceLoneSurrogates(decode(bytes)));
-    } catch (const nlohmann::json::exception& e) {
-      return {2, name + " is not JSON: " + e.what()};
-    }
-    if (!wellFormed(doc))
-      return {2,
-              name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values"};
-    inputs = open(doc);
-  }
+  Opened opened = open(replaceLoneSurrogates(decode(bytes)));
+  if (opened.status == Opened::notJson)
+    return {2, name + " is not JSON: " + opened.error};
+  if (opened.status == Opened::notProject)
+    return {2, name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values"};
+  Inputs& inputs = opened.inputs;
   if (priority)
     inputs.priority = *priority;
   Result<Plan> result = run(std::move(inputs));

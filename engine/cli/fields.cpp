@@ -1,7 +1,5 @@
 #include "fields.hpp"
 
-#include "decimal.hpp"
-
 #include <cmath>
 #include <cstdlib>
 
@@ -46,28 +44,17 @@ bool validFloat(std::string_view t) {
 
 } // namespace
 
-std::string textOf(const nlohmann::json& v) {
-  if (v.is_string())
-    return v.get<std::string>();
-  if (v.is_number())
-    return decimal(v.get<double>());
-  return "";
-}
-
-std::string textField(const nlohmann::json& v) {
-  std::string text = textOf(v);
+std::string textField(std::string text) {
   std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
   return text;
 }
 
-std::string numberField(const nlohmann::json& v) {
-  std::string text = textOf(v);
+std::string numberField(std::string text) {
   // Browsers also refuse what reads as infinite.
   return validFloat(text) && std::isfinite(std::strtod(text.c_str(), nullptr)) ? text : "";
 }
 
-std::string angleField(const nlohmann::json& v) {
-  std::string text = textOf(v);
+std::string angleField(const std::string& text) {
   return text == "45" || text == "90" ? text : "90";
 }
 

@@ -1,58 +1,182 @@
 #include "project.hpp"
 
 #include "blanks.hpp"
+#include "decimal.hpp"
 #include "fields.hpp"
 #include "utf8.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace qz::cli {
 
 namespace {
 
-// Entry i of an array, or null where it has none.
-const nlohmann::json& at(const nlohmann::json& list, std::size_t i) {
-  static const nlohmann::json none;
-  return i < list.size() ? list[i] : none;
-}
+// A JSON value as a field sees it: null (or missing), and the text the
+// page puts into a field for it: strings as they are, numbers in decimal
+// form, nothing for any other value.
+struct Value {
+  bool null = true, string = false;
+  std::string text;
+};
 
-const nlohmann::json& member(const nlohmann::json& doc, const char* name) {
-  static const nlohmann::json none;
-  auto it = doc.find(name);
-  return it == doc.end() ? none : *it;
+const Value& at(const std::vector<Value>& list, std::size_t i) {
+  static const Value none;
+  return i < list.size() ? list[i] : none;
 }
 
 // addRow, then rows(): five trimmed texts and the two selector values,
 // empty angles where the five texts are empty.
-CutRow cutRow(const nlohmann::json& entry) {
+CutRow cutRow(const std::vector<Value>& entry) {
   CutRow row;
   bool empty = true;
   for (std::size_t i = 0; i < 5; ++i) {
-    row.emplace_back(trim(textField(at(entry, i))));
+    row.emplace_back(trim(textField(at(entry, i).text)));
     empty = empty && row.back().empty();
   }
-  const nlohmann::json& left = at(entry, 5);
-  const nlohmann::json& right = at(entry, 6).is_null() ? left : at(entry, 6);
-  row.push_back(empty ? "" : angleField(left));
-  row.push_back(empty ? "" : angleField(right));
+  const Value& left = at(entry, 5);
+  const Value& right = at(entry, 6).null ? left : at(entry, 6);
+  row.push_back(empty ? "" : angleField(left.text));
+  row.push_back(empty ? "" : angleField(right.text));
   return row;
 }
 
 // addStock, then stockRows(); two values get a quantity of 0.
-StockRow stockRow(const nlohmann::json& entry) {
+StockRow stockRow(const std::vector<Value>& entry) {
   StockRow row;
   for (std::size_t i = 0; i < 3; ++i) {
-    const nlohmann::json& v = i == 2 && entry.size() == 2 ? nlohmann::json(0) : at(entry, i);
-    row[i] = std::string(trim(textField(v)));
+    const std::string& text = i == 2 && entry.size() == 2 ? "0" : at(entry, i).text;
+    row[i] = std::string(trim(textField(text)));
   }
   return row;
 }
 
 // The selector takes one of its options; an empty or missing value means "best".
-std::string priorityOf(const nlohmann::json& v) {
-  if (v.is_null() || v == "")
+std::string priorityOf(const Value& v) {
+  if (v.null || (v.string && v.text.empty()))
     return "best";
-  std::string text = textOf(v);
-  return text == "best" || text == "short" || text == "long" || text == "optimal" ? text : "";
+  const std::string& t = v.text;
+  return t == "best" || t == "short" || t == "long" || t == "optimal" ? t : "";
 }
+
+// The parser's events in, the fields out. Each open container is a frame
+// that says where the values inside it go.
+class Opener : public nlohmann::json_sax<nlohmann::json> {
+public:
+  Opened opened;
+
+  // A document with a "rows" list whose entries are all lists of 5 to 7 values.
+  bool project() const { return object_ && rowsList_ && rowsFine_; }
+
+  void finish() {
+    Inputs& in = opened.inputs;
+    in.stock = numberField(stock_.text);
+    in.kerf = numberField(kerf_.text);
+    in.priority = priorityOf(priority_);
+  }
+
+  bool null() override { return land({}, false); }
+  bool boolean(bool) override { return land({false, false, {}}, false); }
+  bool number_integer(number_integer_t v) override { return number(static_cast<double>(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return number(static_cast<double>(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return number(v); }
+  bool string(string_t& v) override { return land({false, true, std::move(v)}, false); }
+  bool binary(binary_t&) override { return land({false, false, {}}, false); }
+  bool start_object(std::size_t) override { return land({false, false, {}}, true, true); }
+  bool start_array(std::size_t) override { return land({false, false, {}}, true, false); }
+  bool end_object() override { return end(); }
+  bool end_array() override { return end(); }
+
+  bool key(string_t& name) override {
+    if (!frames_.empty() && frames_.back() == Frame::top)
+      member_ = std::move(name);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    opened.status = Opened::notJson;
+    opened.error = e.what();
+    return false;
+  }
+
+private:
+  enum class Frame { top, rows, stocks, row, stock, other };
+
+  bool number(double v) { return land({false, false, decimal(v)}, false); }
+
+  // A value, or the start of a container (an object when isObject).
+  bool land(Value v, bool container, bool isObject = false) {
+    Frame inside = Frame::other;
+    if (frames_.empty()) {
+      object_ = container && isObject;
+      inside = object_ ? Frame::top : Frame::other;
+    } else {
+      switch (frames_.back()) {
+      case Frame::top:
+        inside = member(std::move(v), container && !isObject);
+        break;
+      case Frame::rows:
+        if (container && !isObject)
+          inside = Frame::row, entry_.clear();
+        else
+          rowsFine_ = false;
+        break;
+      case Frame::stocks:
+        if (container && !isObject)
+          inside = Frame::stock, entry_.clear();
+        break;
+      case Frame::row:
+      case Frame::stock:
+        entry_.push_back(std::move(v));
+        break;
+      case Frame::other:
+        break;
+      }
+    }
+    if (container)
+      frames_.push_back(inside);
+    return true;
+  }
+
+  // The value of a member of the document; a list's frame when it is one.
+  Frame member(Value v, bool list) {
+    if (member_ == "rows") {
+      opened.inputs.rows.clear();
+      rowsList_ = list, rowsFine_ = true;
+      return list ? Frame::rows : Frame::other;
+    }
+    if (member_ == "stocks") {
+      opened.inputs.stockRows.clear();
+      return list ? Frame::stocks : Frame::other;
+    }
+    if (member_ == "stock")
+      stock_ = std::move(v);
+    else if (member_ == "kerf")
+      kerf_ = std::move(v);
+    else if (member_ == "priority")
+      priority_ = std::move(v);
+    return Frame::other;
+  }
+
+  bool end() {
+    Frame frame = frames_.back();
+    frames_.pop_back();
+    if (frame == Frame::row) {
+      if (entry_.size() < 5 || entry_.size() > 7)
+        rowsFine_ = false;
+      else if (rowsFine_)
+        opened.inputs.rows.push_back(cutRow(entry_));
+    } else if (frame == Frame::stock) {
+      opened.inputs.stockRows.push_back(stockRow(entry_));
+    }
+    return true;
+  }
+
+  std::vector<Frame> frames_;
+  std::vector<Value> entry_;
+  std::string member_;
+  Value stock_, kerf_, priority_;
+  bool object_ = false, rowsList_ = false, rowsFine_ = true;
+};
 
 // The code unit of the escape \uXXXX at i, or -1.
 int escapedUnit(std::string_view json, std::size_t i) {
@@ -149,27 +273,15 @@ std::string replaceLoneSurrogates(std::string_view json) {
   return out;
 }
 
-bool wellFormed(const nlohmann::json& doc) {
-  if (!doc.is_object() || !member(doc, "rows").is_array())
-    return false;
-  for (const nlohmann::json& entry : doc["rows"])
-    if (!entry.is_array() || entry.size() < 5 || entry.size() > 7)
-      return false;
-  return true;
-}
-
-Inputs open(const nlohmann::json& doc) {
-  Inputs in;
-  in.stock = numberField(member(doc, "stock"));
-  in.kerf = numberField(member(doc, "kerf"));
-  for (const nlohmann::json& entry : doc["rows"])
-    in.rows.push_back(cutRow(entry));
-  if (const nlohmann::json& stocks = member(doc, "stocks"); stocks.is_array())
-    for (const nlohmann::json& entry : stocks)
-      if (entry.is_array())
-        in.stockRows.push_back(stockRow(entry));
-  in.priority = priorityOf(member(doc, "priority"));
-  return in;
+Opened open(std::string_view json) {
+  Opener opener;
+  nlohmann::json::sax_parse(json, &opener);
+  if (opener.opened.status == Opened::notJson)
+    return std::move(opener.opened);
+  if (!opener.project())
+    return {Opened::notProject, {}, {}};
+  opener.finish();
+  return std::move(opener.opened);
 }
 
 } // namespace qz::cli

@@ -4,8 +4,8 @@
 
 #include "engine.hpp"
 
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace qz::cli {
 
@@ -23,9 +23,17 @@ std::string decode(std::string_view bytes);
 // reads them, and they reach the engine as U+FFFD.
 std::string replaceLoneSurrogates(std::string_view json);
 
-// A document with a "rows" array whose entries are arrays of 5 to 7 values.
-bool wellFormed(const nlohmann::json& doc);
+// What opening the JSON text of a project file gives: the fields, or why
+// there are none.
+struct Opened {
+  enum Status { ok, notJson, notProject } status = ok;
+  Inputs inputs;
+  std::string error; // the parser's message when notJson
+};
 
-Inputs open(const nlohmann::json& doc);
+// Reads the text as the page opens a project file, value by value without
+// building the document: it must be a JSON object whose "rows" is a list of
+// rows of 5 to 7 values. Of repeated members the last counts, as in the page.
+Opened open(std::string_view json);
 
 } // namespace qz::cli

@@ -1,5 +1,8 @@
 #include "writer.hpp"
 
+#include <algorithm>
+#include <charconv>
+
 namespace qz::cli {
 
 void Writer::separate() {
@@ -21,9 +24,12 @@ Writer& Writer::close(char bracket) {
   return *this;
 }
 
+// Names are the plan's own, with nothing to escape.
 Writer& Writer::key(std::string_view name) {
-  value(name);
-  out_ += ':';
+  separate();
+  out_ += '"';
+  out_ += name;
+  out_ += "\":";
   afterKey_ = true;
   return *this;
 }
@@ -37,15 +43,14 @@ Writer& Writer::value(std::string_view text) {
   auto plain = [](char c) {
     return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
   };
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t run = i;
-    while (run < text.size() && plain(text[run]))
-      ++run;
-    out_.append(text, i, run - i);
-    if (run == text.size())
+  const char* end = text.data() + text.size();
+  for (const char* p = text.data(); p != end;) {
+    const char* run = std::find_if_not(p, end, plain);
+    out_.append(p, run);
+    if (run == end)
       break;
-    escape(text[run]);
-    i = run + 1;
+    escape(*run);
+    p = run + 1;
   }
   out_ += '"';
   return *this;
@@ -85,7 +90,8 @@ void Writer::escape(char c) {
 
 Writer& Writer::value(std::int64_t number) {
   separate();
-  out_ += std::to_string(number);
+  char digits[24];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
   return *this;
 }
 
