@@ -3,7 +3,9 @@
 import { lang, result, setLang, setResult } from './state.js';
 import { T } from './texts.js';
 import { init, setMessages, settings, getStockMap, optimize } from './engine.js';
-import { $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable } from './tables.js';
+import {
+  $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
+} from './tables.js';
 import { render } from './render.js';
 import { importPaste } from './paste.js';
 import { saveProject, openProject, exportOrders, exportCuts } from './project.js';
@@ -85,6 +87,7 @@ function wireControls() {
   onControl('priority', 'change', invalidate);
   wireTable($('stockRows'));
   wireTable($('rows'));
+  buildRowsInView();
   for (const id of ['stock', 'kerf', 'project']) onControl(id, 'input', invalidate);
   onControl('addStock', 'click', () => addStock());
   onControl('add', 'click', () => addRow());

@@ -38,8 +38,10 @@ function labelTableRow(tr) {
   }
 }
 
+// Rows far from view have no fields to relabel: they take the current
+// language's labels when they are built.
 export function labelRows() {
-  for (const tr of [...$('rows').rows, ...$('stockRows').rows]) labelTableRow(tr);
+  for (const tr of [...$('rows').rows, ...$('stockRows').rows]) if (!tr.values) labelTableRow(tr);
 }
 
 function tableTextField(text) {
@@ -98,17 +100,68 @@ function fieldText(v) {
   return String(v ?? '');
 }
 
-// v: code, position, part, length, quantity, left angle, right angle. The
-// right angle falls back to the left one, the left one to 90. A new field's
-// text is set as its default: the same on screen and in value, and cheaper
-// for thousands of fields than value itself.
-function cutRow(v) {
+// What the fields of a new cut row hold, v read by the fall-backs of addRow:
+// the five texts as a text field keeps them (without line breaks), then the
+// left and the right angle.
+function cutValues(v) {
+  const texts = [0, 1, 2, 3, 4].map((i) => fieldText(v[i]).replace(/[\r\n]/g, ''));
+  return [...texts, cutAngle(v[5] ?? 90), cutAngle(v[6] ?? v[5] ?? 90)];
+}
+
+// A new field's text is set as its default: the same on screen and in value,
+// and cheaper than value itself.
+function cutRow(values) {
   const tr = tableRow('rows', cutCells);
   const cells = tr.cells;
-  cutTextCells.forEach((cell, i) => (cells[cell].firstChild.defaultValue = fieldText(v[i])));
-  cells[4].firstChild.value = cutAngle(v[5] ?? 90);
-  cells[5].firstChild.value = cutAngle(v[6] ?? v[5] ?? 90);
+  cutTextCells.forEach((cell, i) => (cells[cell].firstChild.defaultValue = values[i]));
+  cells[4].firstChild.value = values[5];
+  cells[5].firstChild.value = values[6];
   return tr;
+}
+
+// Rows far from the cut table's view are bare rows of a row's height that
+// hold their values (tr.values) until they come near it: a list of thousands
+// of rows costs its fields only for the few in view.
+const unbuiltRow = document.createElement('tr');
+unbuiltRow.className = 'unbuilt';
+
+function unbuiltCutRow(values) {
+  const tr = unbuiltRow.cloneNode(true);
+  tr.values = values;
+  return tr;
+}
+
+// Rows built on each side of those in view, so that scrolling and moving the
+// focus from row to row reach built rows before the next frame.
+const buildMargin = 20;
+// The rows (by index) near the view when last looked; new rows there are built at once.
+let nearView = { first: 0, last: 2 * buildMargin };
+
+// Every row is as high as a built one, so the rows in view follow from the scroll position.
+function buildNearView() {
+  const body = $('rows');
+  const count = body.rows.length;
+  if (count === 0) return;
+  const view = body.closest('.scroll');
+  const box = body.getBoundingClientRect();
+  const height = box.height / count;
+  const top = view.getBoundingClientRect().top - box.top;
+  const first = Math.max(Math.floor(top / height) - buildMargin, 0);
+  const last = Math.min(Math.ceil((top + view.clientHeight) / height) + buildMargin, count - 1);
+  nearView = { first, last };
+  for (let i = first; i <= last; i++) {
+    const tr = body.rows[i];
+    if (tr.values) tr.replaceWith(cutRow(tr.values));
+  }
+}
+
+// Rows come near the view by scrolling, or by rows added, removed or replaced
+// around them: a change of the table's size is seen after its layout and
+// before it is painted.
+export function buildRowsInView() {
+  const body = $('rows');
+  body.closest('.scroll').addEventListener('scroll', buildNearView, { passive: true });
+  new ResizeObserver(buildNearView).observe(body);
 }
 
 function stockRow(v) {
@@ -118,14 +171,20 @@ function stockRow(v) {
 }
 
 export function addRow(v = []) {
-  $('rows').append(cutRow(v));
+  $('rows').append(cutRow(cutValues(v)));
 }
 
-// Many rows at once, put in place in one step.
+// Many rows at once, put in place in one step; only those near the view get their fields now.
 export function addRows(list) {
+  const body = $('rows');
+  const start = body.rows.length;
   const fragment = document.createDocumentFragment();
-  for (const v of list) fragment.append(cutRow(v));
-  $('rows').append(fragment);
+  list.forEach((v, k) => {
+    const values = cutValues(v);
+    const near = start + k >= nearView.first && start + k <= nearView.last;
+    fragment.append(near ? cutRow(values) : unbuiltCutRow(values));
+  });
+  body.append(fragment);
 }
 
 export function addStock(v = []) {
@@ -152,13 +211,17 @@ function cellTexts(tr, cells) {
   return cells.map((cell) => tr.cells[cell].firstChild.value.trim());
 }
 
+function cutRowValues(tr) {
+  if (!tr.values) return [...cellTexts(tr, cutTextCells), tr.cells[4].firstChild.value, tr.cells[5].firstChild.value];
+  return [...tr.values.slice(0, 5).map((t) => t.trim()), ...tr.values.slice(5)];
+}
+
 // An empty row's angles read as empty too, so that a row counts as empty by
 // what was typed, whatever its selectors show.
 export function rows() {
   return Array.from($('rows').rows, (tr) => {
-    const texts = cellTexts(tr, cutTextCells);
-    if (texts.every((t) => t === '')) return [...texts, '', ''];
-    return [...texts, tr.cells[4].firstChild.value, tr.cells[5].firstChild.value];
+    const values = cutRowValues(tr);
+    return values.slice(0, 5).every((t) => t === '') ? ['', '', '', '', '', '', ''] : values;
   });
 }
 

@@ -194,16 +194,20 @@ test('a project of 20,000 cut rows comes back whole through open and save', asyn
   const project = { project: 'Büyük iş', stock: '6000', kerf: '4', stocks: [['P1', '6500', '3']], priority: 'long', rows };
   const text = JSON.stringify(project, null, 2);
   await openFile(page, { name: 'big.json', mimeType: 'application/json', buffer: Buffer.from(text) }, 0);
-  // Rows far out of view keep the columns of the first row and the height of a row in view.
-  const shape = await page.evaluate(() => {
-    const body = document.getElementById('rows');
-    const box = (tr) => [...tr.cells].map((td) => [Math.round(td.getBoundingClientRect().width), td.getBoundingClientRect().height]);
-    return { first: box(body.rows[0]), second: box(body.rows[1]), last: box(body.rows[body.rows.length - 1]), height: body.getBoundingClientRect().height };
-  });
-  assert.deepEqual(shape.last, shape.second);
-  assert.deepEqual(shape.last.map(([width]) => width), shape.first.map(([width]) => width));
-  const height = shape.first[0][1] + 19999 * shape.second[0][1];
-  assert.ok(Math.abs(shape.height - height) < 1, `table body ${shape.height} px high, not ${height}`);
+  // Rows far out of view are as high as a row in view, and the last one, scrolled to, shows its values in the columns of the first.
+  const box = (tr) => tr.evaluate((tr) => [...tr.cells].map((td) => [Math.round(td.getBoundingClientRect().width), td.getBoundingClientRect().height]));
+  const [first, second] = [await box(page.locator('#rows tr').first()), await box(page.locator('#rows tr').nth(1))];
+  const height = first[0][1] + 19999 * second[0][1];
+  const body = await page.evaluate(() => document.getElementById('rows').getBoundingClientRect().height);
+  assert.ok(Math.abs(body - height) < 1, `table body ${body} px high, not ${height}`);
+  const last = page.locator('#rows tr').last();
+  await last.scrollIntoViewIfNeeded();
+  await page.waitForFunction(() => document.querySelector('#rows tr:last-child input'));
+  assert.deepEqual(await box(last), second);
+  assert.deepEqual((await box(last)).map(([width]) => width), first.map(([width]) => width));
+  const shown = await last.evaluate((tr) => [...tr.querySelectorAll('input, select')].map((e) => e.value));
+  const [c, p, n, l, q, a, b] = rows[19999];
+  assert.deepEqual(shown, [c, p, n, l, a, b, q]);
 
   const saved = await downloadOf(page, '#save');
   assert.equal(saved.bytes.toString('utf8'), text);

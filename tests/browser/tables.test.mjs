@@ -272,6 +272,64 @@ test('rows() and stockRows() read the tables back trimmed, empty rows without an
   await page.close();
 });
 
+// A long list builds the fields of the rows near the view only; the others
+// must read back, and once scrolled to show, relabel and edit, as if built at once.
+test('rows of a long list read back, show and take the focus in order as if built at once', async () => {
+  const page = await live();
+  const list = Array.from({ length: 300 }, (_, i) => {
+    const row = [` P${i % 7} `, `D${i}`, i % 5 ? `Parça\r${i}` : '', String(100 + i), String(1 + (i % 3))];
+    if (i % 4 === 0) return row;
+    if (i % 4 === 1) return [...row, '45'];
+    if (i % 4 === 2) return [...row, i % 8 ? '45°' : null, '45'];
+    return i % 3 ? [...row, '90', '45'] : ['', ' ', '', '', '', '45', '45'];
+  });
+  const [built, listed] = await page.evaluate((list) => {
+    $('rows').replaceChildren();
+    for (const v of list) addRow(v);
+    const built = rows();
+    $('rows').replaceChildren();
+    addRows(list);
+    return [built, rows()];
+  }, list);
+  assert.deepEqual(listed, built);
+
+  // Relabelled while far from view, a row takes the current labels when it is built.
+  await page.evaluate(() => {
+    setLang('en');
+    labelRows();
+  });
+  const last = page.locator('#rows tr').last();
+  await last.scrollIntoViewIfNeeded();
+  await page.waitForFunction(() => document.querySelector('#rows tr:last-child select'));
+  const [code, position, part, length, quantity, left, right] = built.at(-1);
+  assert.deepEqual(await cutRowsShown(page).then((shown) => shown.at(-1)), {
+    cells: ['INPUT', 'INPUT', 'INPUT', 'INPUT', 'SELECT', 'SELECT', 'INPUT', 'BUTTON'],
+    fields: [' ' + code + ' ', position, part, length, quantity],
+    angles: [left + '°', right + '°'],
+  });
+  const labels = await last.evaluate((tr) => [
+    ...[...tr.querySelectorAll('input, select')].map((e) => e.getAttribute('aria-label')),
+    tr.querySelector('button').textContent,
+  ]);
+  assert.deepEqual(labels, ['Profile', 'Position', 'Part', 'Cut', 'Left angle', 'Right angle', 'Quantity', 'Delete']);
+  await last.locator('input').nth(4).fill('9');
+  await last.locator('select').nth(0).selectOption('90');
+  assert.deepEqual(await page.evaluate(() => [rows().at(-1), result]), [[code, position, part, length, '9', '90', right], null]);
+
+  // Tab goes through every field of a row, then on to the next row, far past the rows built at first.
+  await page.locator('#rows tr').first().locator('input').first().focus();
+  for (let k = 0; k < 8 * 60; k++) await page.keyboard.press('Tab');
+  assert.deepEqual(
+    await page.evaluate(() => {
+      const field = document.activeElement;
+      return [[...$('rows').rows].indexOf(field.closest('tr')), field.closest('td').cellIndex];
+    }),
+    [60, 0],
+  );
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 function rowLabels(page, body) {
   return page.$$eval(`#${body} tr`, (trs) =>
     trs.map((tr) => [
