@@ -6,7 +6,7 @@ import { init, setMessages, settings, getStockMap, optimize } from './engine.js'
 import {
   $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
 } from './tables.js';
-import { render } from './render.js';
+import { render, wirePlan } from './render.js';
 import { importPaste } from './paste.js';
 import { saveProject, openProject, exportOrders, exportCuts } from './project.js';
 import { startSearch, cancelSearch, labelSearch } from './optimal.js';
@@ -88,6 +88,7 @@ function wireControls() {
   wireTable($('stockRows'));
   wireTable($('rows'));
   buildRowsInView();
+  wirePlan();
   for (const id of ['stock', 'kerf', 'project']) onControl(id, 'input', invalidate);
   onControl('addStock', 'click', () => addStock());
   onControl('add', 'click', () => addRow());

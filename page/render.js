@@ -83,12 +83,46 @@ function drawDetails(p) {
   return `<div class="details"><div>${parts.join(' \u00a0 | \u00a0 ')}</div><div>${lengths}</div></div>`;
 }
 
-function drawPattern(p, number, K) {
+function drawBlockContent(p, number, K) {
   const source = p.source === 'inventory' ? T(77) : T(78);
   const label = `${T(37)} ${number} · ${esc(p.code)} · ${fmtMm(p.S)} mm · ${source}`;
-  return `<div class="pattern"><div class="patternhead"><span>${label}</span>`
-    + `<span class="badge">${p.count} ${T(38)}</span></div>`
-    + drawStrip(p, K) + drawDetails(p) + '</div>';
+  return `<div class="patternhead"><span>${label}</span><span class="badge">${p.count} ${T(38)}</span></div>`
+    + drawStrip(p, K) + drawDetails(p);
+}
+
+// Plans of thousands of patterns: a block far from view is drawn empty and
+// holds its pattern (block.pattern) and number until it comes near the view
+// or the page is printed. The first blocks, and those near the view when the
+// plan is drawn again, are drawn at once.
+const blocksAtOnce = 30;
+let kerf = 0;
+
+// The numbers of the blocks near the view, as the browser last said. Blocks
+// are about equally high, so after drawing again the same numbers are in view.
+let blocksNearView = new Set();
+
+function fillBlock(block) {
+  block.innerHTML = drawBlockContent(block.pattern, block.number, kerf);
+  block.pattern = null;
+}
+
+// Blocks out of view skip their layout (content-visibility); the event says
+// when one comes near the view or leaves it.
+function blockNearView(event) {
+  const block = event.target;
+  if (!block.number) return;
+  if (event.skipped) return blocksNearView.delete(block.number);
+  blocksNearView.add(block.number);
+  if (block.pattern) fillBlock(block);
+}
+
+function fillAllBlocks() {
+  for (const block of $('patterns').children) if (block.pattern) fillBlock(block);
+}
+
+export function wirePlan() {
+  $('patterns').addEventListener('contentvisibilityautostatechange', blockNearView, { capture: true });
+  addEventListener('beforeprint', fillAllBlocks);
 }
 
 export function render(r) {
@@ -99,5 +133,12 @@ export function render(r) {
   drawQuality(r, $('priority').value);
   $('orders').innerHTML = r.orders.map(drawOrder).join('');
   $('legend').innerHTML = drawLegend(r);
-  $('patterns').innerHTML = r.patterns.map((p, i) => drawPattern(p, i + 1, r.K)).join('');
+  const now = (k) => k < blocksAtOnce || blocksNearView.has(k + 1);
+  const blocks = r.patterns.map((p, k) => `<div class="pattern">${now(k) ? drawBlockContent(p, k + 1, r.K) : ''}</div>`);
+  $('patterns').innerHTML = blocks.join('');
+  kerf = r.K;
+  Array.from($('patterns').children, (block, k) => {
+    block.number = k + 1;
+    if (!now(k)) block.pattern = r.patterns[k];
+  });
 }

@@ -135,7 +135,7 @@ function unbuiltCutRow(values) {
 // focus from row to row reach built rows before the next frame.
 const buildMargin = 20;
 // The rows (by index) near the view when last looked; new rows there are built at once.
-let nearView = { first: 0, last: 2 * buildMargin };
+let rowsNearView = { first: 0, last: 2 * buildMargin };
 
 // Every row is as high as a built one, so the rows in view follow from the scroll position.
 function buildNearView() {
@@ -148,7 +148,7 @@ function buildNearView() {
   const top = view.getBoundingClientRect().top - box.top;
   const first = Math.max(Math.floor(top / height) - buildMargin, 0);
   const last = Math.min(Math.ceil((top + view.clientHeight) / height) + buildMargin, count - 1);
-  nearView = { first, last };
+  rowsNearView = { first, last };
   for (let i = first; i <= last; i++) {
     const tr = body.rows[i];
     if (tr.values) tr.replaceWith(cutRow(tr.values));
@@ -181,7 +181,7 @@ export function addRows(list) {
   const fragment = document.createDocumentFragment();
   list.forEach((v, k) => {
     const values = cutValues(v);
-    const near = start + k >= nearView.first && start + k <= nearView.last;
+    const near = start + k >= rowsNearView.first && start + k <= rowsNearView.last;
     fragment.append(near ? cutRow(values) : unbuiltCutRow(values));
   });
   body.append(fragment);

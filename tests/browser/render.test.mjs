@@ -302,11 +302,46 @@ test('the print is A4 landscape and holds the plan without inputs or controls', 
   }
 });
 
-test('every pattern block of a long plan is printed, each once', async () => {
+// What the strip of a block drawn at once shows, to compare a block drawn later with.
+const stripOf = (block) =>
+  block.evaluate((block) => [...block.querySelector('.strip').children].map((s) => [s.className, s.getAttribute('style'), s.title, s.textContent]));
+
+test('every pattern block of a long plan is printed, each once and with its whole strip', async () => {
   const count = 150;
-  await draw(workshopPlan(count));
+  const r = workshopPlan(count);
+  await draw(r);
   const pdf = await page.pdf({ preferCSSPageSize: true, timeout: 0 });
   const text = execFileSync('pdftotext', ['-', '-'], { input: pdf }).toString();
   const printed = [...text.matchAll(/Tip (\d+) ·/g)].map((m) => Number(m[1]));
   assert.deepEqual(printed, Array.from({ length: count }, (_, k) => k + 1));
+  // A segment's centre prints its position on a line of its own, as nothing else does.
+  const blocks = text.split(/Tip \d+ ·/).slice(1);
+  blocks.forEach((block, k) => {
+    const pieces = r.patterns[k].parts.reduce((n, t) => n + t.n, 0);
+    assert.equal(block.match(/^D\d+$/gm)?.length, pieces, `pieces printed in block ${k + 1}`);
+  });
+});
+
+test('a block far down a long plan shows its strip when scrolled to, and again after a language switch', async () => {
+  const r = workshopPlan(600);
+  await draw(r);
+  const far = page.locator('#patterns .pattern').nth(500);
+  await far.scrollIntoViewIfNeeded();
+  await page.waitForFunction(() => document.querySelectorAll('#patterns .pattern')[500].querySelector('.seg'));
+  const shown = await stripOf(far);
+  await draw({ ...r, patterns: [r.patterns[500]] });
+  assert.deepEqual(await stripOf(page.locator('#patterns .pattern').first()), shown);
+
+  await draw(r);
+  await far.scrollIntoViewIfNeeded();
+  await page.waitForFunction(() => document.querySelectorAll('#patterns .pattern')[500].querySelector('.seg'));
+  // Drawn again in another language, the blocks in view get their strips at once, in the same frame.
+  const drawnAtOnce = await page.evaluate((r) => {
+    setLang('en');
+    render(r);
+    return Boolean(document.querySelectorAll('#patterns .pattern')[500].querySelector('.seg'));
+  }, r);
+  assert.equal(drawnAtOnce, true);
+  assert.deepEqual(await stripOf(far), shown);
+  await page.evaluate(() => window.scrollTo(0, 0));
 });
