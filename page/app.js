@@ -116,22 +116,29 @@ function wasmBytes(base64) {
   return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
 }
 
-// If the engine cannot start, the page is still labelled and filled, and says why.
+// A failure to decode the module, too, comes as the promise's failure.
+async function startEngine() {
+  await init(wasmBytes(wasmBase64));
+  setMessages(T);
+}
+
+// The engine module compiles in the background while the page labels itself
+// and loads the sample. If the engine cannot start, the page is still
+// labelled and filled, and says why.
 async function startPage() {
   wireControls();
   // The browser may restore a previous visit's choice; every visit starts in Turkish.
   $('language').value = lang;
-  let failure = null;
-  try {
-    await init(wasmBytes(wasmBase64));
-    setMessages(T);
-  } catch (e) {
-    failure = e;
-  }
+  const engine = startEngine();
   applyLanguage();
   sample();
-  if (failure) showError(failure);
-  else run();
+  try {
+    await engine;
+  } catch (e) {
+    showError(e);
+    return;
+  }
+  run();
 }
 
 startPage();
