@@ -125,6 +125,31 @@ export function wirePlan() {
   addEventListener('beforeprint', fillAllBlocks);
 }
 
+// The plan drawn last: drawn again (in another language), its blocks keep their places.
+let drawnPlan = null;
+
+function drawBlocks(r) {
+  const now = (k) => k < blocksAtOnce || blocksNearView.has(k + 1);
+  const blocks = r.patterns.map((p, k) => `<div class="pattern">${now(k) ? drawBlockContent(p, k + 1, r.K) : ''}</div>`);
+  $('patterns').innerHTML = blocks.join('');
+  // The new blocks say for themselves whether they are near the view.
+  blocksNearView = new Set();
+  kerf = r.K;
+  Array.from($('patterns').children, (block, k) => {
+    block.number = k + 1;
+    if (!now(k)) block.pattern = r.patterns[k];
+  });
+}
+
+// Blocks near the view are drawn anew at once, the others emptied until they come near it.
+function redrawBlocks(r) {
+  Array.from($('patterns').children, (block, k) => {
+    block.pattern = r.patterns[k];
+    if (k < blocksAtOnce || blocksNearView.has(k + 1)) fillBlock(block);
+    else if (block.firstChild) block.replaceChildren();
+  });
+}
+
 export function render(r) {
   $('summary').classList.remove('hidden');
   $('visual').classList.remove('hidden');
@@ -133,12 +158,7 @@ export function render(r) {
   drawQuality(r, $('priority').value);
   $('orders').innerHTML = r.orders.map(drawOrder).join('');
   $('legend').innerHTML = drawLegend(r);
-  const now = (k) => k < blocksAtOnce || blocksNearView.has(k + 1);
-  const blocks = r.patterns.map((p, k) => `<div class="pattern">${now(k) ? drawBlockContent(p, k + 1, r.K) : ''}</div>`);
-  $('patterns').innerHTML = blocks.join('');
-  kerf = r.K;
-  Array.from($('patterns').children, (block, k) => {
-    block.number = k + 1;
-    if (!now(k)) block.pattern = r.patterns[k];
-  });
+  if (r === drawnPlan && $('patterns').children.length === r.patterns.length) redrawBlocks(r);
+  else drawBlocks(r);
+  drawnPlan = r;
 }

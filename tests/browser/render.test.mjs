@@ -333,8 +333,11 @@ test('a block far down a long plan shows its strip when scrolled to, and again a
   assert.deepEqual(await stripOf(page.locator('#patterns .pattern').first()), shown);
 
   await draw(r);
-  await far.scrollIntoViewIfNeeded();
-  await page.waitForFunction(() => document.querySelectorAll('#patterns .pattern')[500].querySelector('.seg'));
+  const passed = page.locator('#patterns .pattern').nth(100);
+  for (const block of [passed, far]) {
+    await block.scrollIntoViewIfNeeded();
+    await block.locator('.seg').first().waitFor();
+  }
   // Drawn again in another language, the blocks in view get their strips at once, in the same frame.
   const drawnAtOnce = await page.evaluate((r) => {
     setLang('en');
@@ -343,5 +346,10 @@ test('a block far down a long plan shows its strip when scrolled to, and again a
   }, r);
   assert.equal(drawnAtOnce, true);
   assert.deepEqual(await stripOf(far), shown);
+  // A block drawn before, now far from view, is drawn in the new language when it comes near it again.
+  await passed.scrollIntoViewIfNeeded();
+  await passed.locator('.seg').first().waitFor();
+  assert.match(await passed.locator('.patternhead').textContent(), /^Pattern 101 · /);
+  assert.match(await passed.locator('.details').textContent(), /Stock: 6.000 mm/);
   await page.evaluate(() => window.scrollTo(0, 0));
 });
