@@ -96,6 +96,8 @@ function drawBlockContent(p, number, K) {
 // plan is drawn again, are drawn at once.
 const blocksAtOnce = 30;
 let kerf = 0;
+// The plan drawn last: drawn again (in another language), its blocks keep their places.
+let drawnPlan = null;
 
 // The numbers of the blocks near the view, as the browser last said. Blocks
 // are about equally high, so after drawing again the same numbers are in view.
@@ -116,20 +118,21 @@ function blockNearView(event) {
   if (block.pattern) fillBlock(block);
 }
 
-function fillAllBlocks() {
-  for (const block of $('patterns').children) if (block.pattern) fillBlock(block);
+// Printing lays out every block: the whole plan is drawn in one step, as one
+// parse of its markup costs less than one per block.
+function fillAllBlocks(patterns) {
+  if (patterns.isConnected && Array.prototype.some.call(patterns.children, (block) => block.pattern)) {
+    drawBlocks(drawnPlan, () => true);
+  }
 }
 
 export function wirePlan() {
-  $('patterns').addEventListener('contentvisibilityautostatechange', blockNearView, { capture: true });
-  addEventListener('beforeprint', fillAllBlocks);
+  const patterns = $('patterns');
+  patterns.addEventListener('contentvisibilityautostatechange', blockNearView, { capture: true });
+  addEventListener('beforeprint', () => fillAllBlocks(patterns));
 }
 
-// The plan drawn last: drawn again (in another language), its blocks keep their places.
-let drawnPlan = null;
-
-function drawBlocks(r) {
-  const now = (k) => k < blocksAtOnce || blocksNearView.has(k + 1);
+function drawBlocks(r, now) {
   const blocks = r.patterns.map((p, k) => `<div class="pattern">${now(k) ? drawBlockContent(p, k + 1, r.K) : ''}</div>`);
   $('patterns').innerHTML = blocks.join('');
   // The new blocks say for themselves whether they are near the view.
@@ -159,6 +162,6 @@ export function render(r) {
   $('orders').innerHTML = r.orders.map(drawOrder).join('');
   $('legend').innerHTML = drawLegend(r);
   if (r === drawnPlan && $('patterns').children.length === r.patterns.length) redrawBlocks(r);
-  else drawBlocks(r);
+  else drawBlocks(r, (k) => k < blocksAtOnce || blocksNearView.has(k + 1));
   drawnPlan = r;
 }

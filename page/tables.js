@@ -138,10 +138,10 @@ const buildMargin = 20;
 let rowsNearView = { first: 0, last: 2 * buildMargin };
 
 // Every row is as high as a built one, so the rows in view follow from the scroll position.
-function buildNearView() {
-  const body = $('rows');
+function buildNearView(body) {
   const count = body.rows.length;
-  if (count === 0) return;
+  // The page's content may have been replaced by a notice (the host gone).
+  if (count === 0 || !body.isConnected) return;
   const view = body.closest('.scroll');
   const box = body.getBoundingClientRect();
   const height = box.height / count;
@@ -160,8 +160,8 @@ function buildNearView() {
 // before it is painted.
 export function buildRowsInView() {
   const body = $('rows');
-  body.closest('.scroll').addEventListener('scroll', buildNearView, { passive: true });
-  new ResizeObserver(buildNearView).observe(body);
+  body.closest('.scroll').addEventListener('scroll', () => buildNearView(body), { passive: true });
+  new ResizeObserver(() => buildNearView(body)).observe(body);
 }
 
 function stockRow(v) {
