@@ -122,11 +122,9 @@ function cutRow(values) {
 // Rows far from the cut table's view are bare rows of a row's height that
 // hold their values (tr.values) until they come near it: a list of thousands
 // of rows costs its fields only for the few in view.
-const unbuiltRow = document.createElement('tr');
-unbuiltRow.className = 'unbuilt';
-
 function unbuiltCutRow(values) {
-  const tr = unbuiltRow.cloneNode(true);
+  const tr = document.createElement('tr');
+  tr.className = 'unbuilt';
   tr.values = values;
   return tr;
 }
