@@ -56,6 +56,12 @@ struct Exhauster {
   void fill(Cut& bar, std::size_t i, units room, bool mustTake) {
     if (cut)
       return;
+    // Each choice counts: a bar of many short pieces has thousands of
+    // fillings, and a bound the pieces cannot reach tries them all.
+    if (!steps.spend(1)) {
+      cut = true;
+      return;
+    }
     if (i == left.size()) {
       for (std::size_t k = 0; k < left.size(); ++k)
         if (left[k] > 0 && problem.cost[k] <= room)

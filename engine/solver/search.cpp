@@ -2,6 +2,7 @@
 
 #include "colgen.hpp"
 #include "exact.hpp"
+#include "repack.hpp"
 #include "rounding.hpp"
 
 #include <algorithm>
@@ -12,19 +13,21 @@ namespace qz::solver {
 namespace {
 
 // The most dives that turn away from the LP's favourite cut: each level
-// multiplies the dives by about the branching below, and past two the
-// rare gap that is left is seldom closed by diving at all.
-constexpr int discrepancyLimit = 2;
+// multiplies the dives by about the branching below; with the tails of
+// dives capped, four levels still fit the steps of most codes.
+constexpr int discrepancyLimit = 4;
 // Cuts tried at a fractional step: the favourite and the runners-up that a
 // discrepancy may pick.
-constexpr std::size_t branching = 3;
+constexpr std::size_t branching = 5;
 // An LP value below this counts as zero, not as a cut to round up.
 constexpr double fractionTolerance = 1e-6;
 // Pieces left at which a dive hands over to the exhaustive search: the
 // relaxation steers badly among bars of several lengths at the end of a
-// dive, while trying every bar for this many pieces stays within some
-// thousand steps in most cases (its steps are counted all the same).
-constexpr std::int64_t exhaustAt = 20;
+// dive. Longer tails find no more than the relaxation does and, asked for
+// a material the pieces cannot reach, try every packing before giving up;
+// so each tail also gets a share of the steps.
+constexpr std::int64_t exhaustAt = 12;
+constexpr std::int64_t tailSteps = 1'000'000;
 // A whole problem of up to this many pieces is first tried exhaustively,
 // within a share of the steps: a few dozen pieces usually finish and then
 // prove their answer, which dives cannot; beyond, the tree is too large.
@@ -73,7 +76,9 @@ struct Diver {
       return;
     }
     if (pieces <= exhaustAt) {
-      Exhaustion e = exhaust(left, bestRank.material - fixedMaterial, steps);
+      Steps tail(tailSteps);
+      Exhaustion e = exhaust(left, bestRank.material - fixedMaterial, tail);
+      steps.spend(tail.done());
       if (e.found) {
         merge(fixed, *e.found);
         offer(std::move(fixed));
@@ -133,6 +138,11 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
   }
   for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
     d.dive(problem, {}, 0, limit);
+  // Dives leave their remnant in a few bars, which cutting anew may remove.
+  if (!d.reached()) {
+    repack(problem, bound, best, steps);
+    d.bestRank = rank(problem, best);
+  }
   return d.reached();
 }
 
