@@ -16,6 +16,8 @@ constexpr std::size_t wasteful = 2;
 constexpr std::int64_t mostPieces = 24;
 // Steps of one re-cut: most finish or fail within far fewer.
 constexpr std::int64_t recutSteps = 200'000;
+// Steps of filling one bar from the pieces of two.
+constexpr std::int64_t fillSteps = 20'000;
 
 units remnant(const Problem& problem, const Cut& cut) {
   return problem.stock[static_cast<std::size_t>(cut.length)].S - load(problem, cut);
@@ -64,47 +66,136 @@ Problem recut(const Problem& problem, const std::vector<Cut>& bars,
   return p;
 }
 
+// The fullest filling of a bar of length room from the pieces counted in
+// have, as counts per cost.
+struct Filling {
+  const Problem& problem;
+  const std::vector<std::int64_t>& have;
+  Steps& steps;
+  std::vector<std::int64_t> count, best;
+  units bestLoad = -1, after = 0;
+
+  void go(std::size_t i, units room, units load, units rest) {
+    if (bestLoad == load + room || load + std::min(room, rest) <= bestLoad || !steps.spend(1))
+      return;
+    if (i == have.size()) {
+      bestLoad = load;
+      best = count;
+      return;
+    }
+    units c = problem.cost[i];
+    for (std::int64_t n = std::min(have[i], room / c); n >= 0; --n) {
+      count[i] = n;
+      go(i + 1, room - n * c, load + n * c, rest - have[i] * c);
+    }
+    count[i] = 0;
+  }
+};
+
+// Moves pieces between the bar with the most remnant and each other bar
+// with remnant so the other is as full as it can be: the material stays,
+// the remnant gathers in one bar, where a re-cut can remove it. False when
+// nothing moves.
+bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
+  bool moved = false;
+  for (std::size_t k = 1; k < bars.size() && !bars.empty() && !steps.spent(); ++k) {
+    if (remnant(problem, bars[k]) <= 0)
+      continue;
+    std::vector<std::int64_t> have(problem.cost.size());
+    units rest = 0;
+    for (std::size_t i = 0; i < have.size(); ++i) {
+      have[i] = bars[0].count[i] + bars[k].count[i];
+      rest += have[i] * problem.cost[i];
+    }
+    Steps share(fillSteps);
+    Filling f{problem, have, share, std::vector<std::int64_t>(have.size(), 0), {}};
+    f.go(0, problem.stock[static_cast<std::size_t>(bars[k].length)].S, 0, rest);
+    steps.spend(share.done());
+    if (f.bestLoad <= load(problem, bars[k]))
+      continue;
+    for (std::size_t i = 0; i < have.size(); ++i)
+      bars[0].count[i] = have[i] - f.best[i];
+    bars[k].count = f.best;
+    moved = true;
+    if (load(problem, bars[0]) == 0) {
+      bars.erase(bars.begin());
+      break;
+    }
+  }
+  return moved;
+}
+
+// Re-cuts the chosen bars into less material; false when that fails.
+bool recutInto(const Problem& problem, std::vector<Cut>& bars,
+               const std::vector<std::size_t>& chosen, Steps& steps) {
+  Problem part = recut(problem, bars, chosen);
+  if (std::accumulate(part.demand.begin(), part.demand.end(), std::int64_t{0}) > mostPieces)
+    return false;
+  units freed = 0;
+  for (std::size_t c : chosen)
+    freed += problem.stock[static_cast<std::size_t>(bars[c].length)].S;
+  Steps share(recutSteps);
+  Exhaustion e = exhaust(part, freed, share);
+  steps.spend(share.done());
+  if (!e.found)
+    return false;
+  std::vector<Cut> next;
+  for (std::size_t c = 0; c < bars.size(); ++c)
+    if (std::find(chosen.begin(), chosen.end(), c) == chosen.end())
+      next.push_back(bars[c]);
+  for (const Use& u : *e.found)
+    for (std::int64_t b = 0; b < u.bars; ++b)
+      next.push_back(u.cut);
+  bars = std::move(next);
+  return true;
+}
+
+// Re-cuts the bars with the most remnant together with each other bar, then
+// with each two other bars, into less material; false when none does.
+// Bars cut alike are tried once.
+bool recutAny(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
+  std::size_t worst = 0;
+  while (worst < std::min(wasteful, bars.size()) && remnant(problem, bars[worst]) > 0)
+    ++worst;
+  std::vector<std::size_t> chosen(worst), others;
+  std::iota(chosen.begin(), chosen.end(), std::size_t{0});
+  for (std::size_t k = worst; k < bars.size(); ++k)
+    if (std::none_of(others.begin(), others.end(),
+                     [&](std::size_t o) { return bars[o] == bars[k]; }))
+      others.push_back(k);
+  for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a) {
+    chosen.push_back(others[a]);
+    if (recutInto(problem, bars, chosen, steps))
+      return true;
+    chosen.pop_back();
+  }
+  for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a)
+    for (std::size_t b = a + 1; b < others.size() && !steps.spent(); ++b) {
+      chosen.push_back(others[a]);
+      chosen.push_back(others[b]);
+      if (recutInto(problem, bars, chosen, steps))
+        return true;
+      chosen.resize(worst);
+    }
+  return false;
+}
+
 } // namespace
 
 void repack(const Problem& problem, units bound, Solution& best, Steps& steps) {
   std::vector<Cut> bars = barsOf(problem, best);
-  units material = rank(problem, best).material;
-  bool better = true;
-  while (better && material > bound && !steps.spent()) {
-    better = false;
-    std::size_t worst = 0;
-    while (worst < std::min(wasteful, bars.size()) && remnant(problem, bars[worst]) > 0)
-      ++worst;
-    for (std::size_t k = worst; k < bars.size() && !better && !steps.spent(); ++k) {
-      std::vector<std::size_t> chosen(worst);
-      std::iota(chosen.begin(), chosen.end(), std::size_t{0});
-      chosen.push_back(k);
-      Problem part = recut(problem, bars, chosen);
-      if (std::accumulate(part.demand.begin(), part.demand.end(), std::int64_t{0}) > mostPieces)
-        continue;
-      units freed = 0;
-      for (std::size_t c : chosen)
-        freed += problem.stock[static_cast<std::size_t>(bars[c].length)].S;
-      Steps share(recutSteps);
-      Exhaustion e = exhaust(part, freed, share);
-      steps.spend(share.done());
-      if (!e.found)
-        continue;
-      std::vector<Cut> next;
-      for (std::size_t c = 0; c < bars.size(); ++c)
-        if (std::find(chosen.begin(), chosen.end(), c) == chosen.end())
-          next.push_back(bars[c]);
-      for (const Use& u : *e.found)
-        for (std::int64_t b = 0; b < u.bars; ++b)
-          next.push_back(u.cut);
-      Solution s = solutionOf(next);
-      if (!valid(problem, s))
-        continue;
-      best = std::move(s);
-      material = rank(problem, best).material;
-      bars = barsOf(problem, best);
-      better = true;
+  Rank bestRank = rank(problem, best);
+  while (bestRank.material > bound && !steps.spent()) {
+    if (!recutAny(problem, bars, steps) && !gather(problem, bars, steps))
+      return;
+    Solution s = solutionOf(bars);
+    if (!valid(problem, s))
+      return;
+    if (Rank r = rank(problem, s); r < bestRank) {
+      best = s;
+      bestRank = r;
     }
+    bars = barsOf(problem, s);
   }
 }
 
