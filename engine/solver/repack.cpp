@@ -9,13 +9,11 @@ namespace qz::solver {
 
 namespace {
 
-// Bars with remnant re-cut together with each other bar in turn.
-constexpr std::size_t wasteful = 2;
 // Pieces of one re-cut beyond which it is skipped: the exhaustive search of
 // more than a couple of dozen pieces seldom finishes.
 constexpr std::int64_t mostPieces = 24;
 // Steps of one re-cut: most finish or fail within far fewer.
-constexpr std::int64_t recutSteps = 200'000;
+constexpr std::int64_t recutSteps = 50'000;
 // Steps of filling one bar from the pieces of two.
 constexpr std::int64_t fillSteps = 20'000;
 
@@ -150,33 +148,22 @@ bool recutInto(const Problem& problem, std::vector<Cut>& bars,
   return true;
 }
 
-// Re-cuts the bars with the most remnant together with each other bar, then
-// with each two other bars, into less material; false when none does.
-// Bars cut alike are tried once.
+// Re-cuts the bar with the most remnant together with each other bar, then
+// with each two other bars, into less material; false when none does. Bars
+// cut alike are tried once.
 bool recutAny(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
-  std::size_t worst = 0;
-  while (worst < std::min(wasteful, bars.size()) && remnant(problem, bars[worst]) > 0)
-    ++worst;
-  std::vector<std::size_t> chosen(worst), others;
-  std::iota(chosen.begin(), chosen.end(), std::size_t{0});
-  for (std::size_t k = worst; k < bars.size(); ++k)
+  std::vector<std::size_t> others;
+  for (std::size_t k = 1; k < bars.size(); ++k)
     if (std::none_of(others.begin(), others.end(),
                      [&](std::size_t o) { return bars[o] == bars[k]; }))
       others.push_back(k);
-  for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a) {
-    chosen.push_back(others[a]);
-    if (recutInto(problem, bars, chosen, steps))
-      return true;
-    chosen.pop_back();
-  }
   for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a)
-    for (std::size_t b = a + 1; b < others.size() && !steps.spent(); ++b) {
-      chosen.push_back(others[a]);
-      chosen.push_back(others[b]);
-      if (recutInto(problem, bars, chosen, steps))
+    if (recutInto(problem, bars, {0, others[a]}, steps))
+      return true;
+  for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a)
+    for (std::size_t b = a + 1; b < others.size() && !steps.spent(); ++b)
+      if (recutInto(problem, bars, {0, others[a], others[b]}, steps))
         return true;
-      chosen.resize(worst);
-    }
   return false;
 }
 

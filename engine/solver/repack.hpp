@@ -1,9 +1,10 @@
-// Improves a packing by cutting a few of its bars anew: the bars with the
-// most remnant together with one other bar at a time, their pieces packed
-// exhaustively into fewer metres of the same lengths and of the bars still
-// on hand. Dives through the relaxation end a few hundred millimetres above
-// the bound; that remnant sits in a few bars, and trading pieces with a
-// bar cut without remnant often removes it.
+// Improves a packing by cutting a few of its bars anew: the bar with the
+// most remnant together with one other bar at a time, then with two, their
+// pieces packed exhaustively into fewer metres of the same lengths and of
+// the bars still on hand. Where none does, pieces move between that bar and
+// the others with remnant so the remnant gathers in it, the material
+// unchanged. Dives through the relaxation end a few hundred millimetres
+// above the bound with that remnant spread over many bars.
 //
 // Based on: P. Shaw, "Using constraint programming and local search methods
 // to solve vehicle routing problems" (1998), large neighbourhood search.
@@ -15,7 +16,7 @@
 namespace qz::solver {
 
 // Improves best (a valid solution of problem) in material until it reaches
-// bound, no bars traded improve it or the steps run out.
+// bound, no bars traded or gathered improve it or the steps run out.
 void repack(const Problem& problem, units bound, Solution& best, Steps& steps);
 
 } // namespace qz::solver
