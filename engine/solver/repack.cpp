@@ -148,22 +148,22 @@ bool recutInto(const Problem& problem, std::vector<Cut>& bars,
   return true;
 }
 
-// Re-cuts the bar with the most remnant together with each other bar, then
+// Re-cuts the bar with the most remnant together with each other bar, or
 // with each two other bars, into less material; false when none does. Bars
 // cut alike are tried once.
-bool recutAny(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
+bool recutAny(const Problem& problem, std::vector<Cut>& bars, std::size_t partners, Steps& steps) {
   std::vector<std::size_t> others;
   for (std::size_t k = 1; k < bars.size(); ++k)
     if (std::none_of(others.begin(), others.end(),
                      [&](std::size_t o) { return bars[o] == bars[k]; }))
       others.push_back(k);
-  for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a)
-    if (recutInto(problem, bars, {0, others[a]}, steps))
+  for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a) {
+    if (partners == 1 && recutInto(problem, bars, {0, others[a]}, steps))
       return true;
-  for (std::size_t a = 0; a < others.size() && !steps.spent(); ++a)
-    for (std::size_t b = a + 1; b < others.size() && !steps.spent(); ++b)
+    for (std::size_t b = a + 1; partners == 2 && b < others.size() && !steps.spent(); ++b)
       if (recutInto(problem, bars, {0, others[a], others[b]}, steps))
         return true;
+  }
   return false;
 }
 
@@ -173,7 +173,9 @@ void repack(const Problem& problem, units bound, Solution& best, Steps& steps) {
   std::vector<Cut> bars = barsOf(problem, best);
   Rank bestRank = rank(problem, best);
   while (bestRank.material > bound && !steps.spent()) {
-    if (!recutAny(problem, bars, steps) && !gather(problem, bars, steps))
+    // Gathering is cheap, and after it one other bar may do.
+    if (!recutAny(problem, bars, 1, steps) && !gather(problem, bars, steps) &&
+        !recutAny(problem, bars, 2, steps))
       return;
     Solution s = solutionOf(bars);
     if (!valid(problem, s))
