@@ -4,6 +4,7 @@
 #include "solver/bound.hpp"
 #include "solver/knapsack.hpp"
 #include "solver/lp.hpp"
+#include "solver/repack.hpp"
 #include "solver/solver.hpp"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,20 @@ TEST(Search, ClosesTheGapOfTheGreedyPacking) {
   EXPECT_EQ(o.used, 48000);
   EXPECT_EQ(rank(p, o.best).bars, 8);
   EXPECT_TRUE(o.proven);
+}
+
+TEST(Repack, RecutsTheBarsWithRemnantIntoLessMaterial) {
+  // 6000 to buy, one 6500 on hand; three 6000 bars hold the pieces exactly,
+  // but the start leaves 250 in the 6500 and 250 in a 6000.
+  Problem p{{4000, 3250, 3000, 2750, 2000}, {1, 1, 2, 1, 1}, {{6000, 0, true}, {6500, 1, false}}};
+  Solution start{{{1, {0, 1, 1, 0, 0}}, 1}, {{0, {0, 0, 1, 1, 0}}, 1}, {{0, {1, 0, 0, 0, 1}}, 1}};
+  ASSERT_TRUE(valid(p, start));
+  ASSERT_EQ(rank(p, start).material, 18500);
+  Steps steps(plenty);
+  repack(p, 18000, start, steps);
+  EXPECT_TRUE(valid(p, start));
+  EXPECT_EQ(rank(p, start).material, 18000);
+  EXPECT_EQ(rank(p, start).bars, 3);
 }
 
 } // namespace
