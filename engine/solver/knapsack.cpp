@@ -91,11 +91,10 @@ Packing table(const std::vector<double>& value, const std::vector<units>& weight
     }
   auto C = static_cast<std::size_t>(capacity / g);
   std::vector<double> best(C + 1, 0.0);
-  // Column generation prices hundreds of times with tables of a megabyte
-  // or more; allocating each afresh took more time than filling it.
-  thread_local std::vector<char> decisions;
-  decisions.assign(split.size() * (C + 1), 0);
-  auto taken = [&](std::size_t s) { return decisions.data() + s * (C + 1); };
+  // A bit per decision: column generation prices hundreds of times with
+  // tables of a megabyte or more as bytes, and allocating and clearing them
+  // took more time than filling them.
+  std::vector<bool> taken(split.size() * (C + 1), false);
   for (std::size_t s = 0; s < split.size(); ++s) {
     steps.spend(static_cast<std::int64_t>(C) + 1);
     auto w = static_cast<std::size_t>(weight[split[s].item] / g * split[s].n);
@@ -103,13 +102,13 @@ Packing table(const std::vector<double>& value, const std::vector<units>& weight
     for (std::size_t c = C; c >= w && c != static_cast<std::size_t>(-1); --c)
       if (best[c - w] + v > best[c]) {
         best[c] = best[c - w] + v;
-        taken(s)[c] = 1;
+        taken[s * (C + 1) + c] = true;
       }
   }
   Packing p{std::vector<std::int64_t>(value.size(), 0), best[C], best[C]};
   std::size_t c = C;
   for (std::size_t s = split.size(); s-- > 0;)
-    if (taken(s)[c]) {
+    if (taken[s * (C + 1) + c]) {
       p.count[split[s].item] += split[s].n;
       c -= static_cast<std::size_t>(weight[split[s].item] / g * split[s].n);
     }
