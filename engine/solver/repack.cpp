@@ -3,6 +3,7 @@
 #include "exact.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace qz::solver {
@@ -90,9 +91,36 @@ struct Filling {
   }
 };
 
-// Moves pieces between the bar with the most remnant and each other bar
-// with remnant so the other is as full as it can be: the material stays,
-// the remnant gathers in one bar, where a re-cut can remove it. False when
+// The bar that lacks the least remnant to be cut from the next shorter
+// length still to be had, or to be dropped: where gathering pays soonest
+// once the bar with the most remnant is stuck, as it is when no shorter
+// length is left for it.
+std::size_t nearest(const Problem& problem, const std::vector<Cut>& bars) {
+  std::vector<std::int64_t> used(problem.stock.size(), 0);
+  for (const Cut& c : bars)
+    ++used[static_cast<std::size_t>(c.length)];
+  std::size_t best = 0;
+  units least = std::numeric_limits<units>::max();
+  for (std::size_t k = 0; k < bars.size(); ++k) {
+    auto own = static_cast<std::size_t>(bars[k].length);
+    units lack = load(problem, bars[k]);
+    for (std::size_t j = own; j-- > 0;)
+      if (used[j] < problem.stock[j].limit()) {
+        lack =
+            std::min(lack, problem.stock[own].S - problem.stock[j].S - remnant(problem, bars[k]));
+        break;
+      }
+    if (lack < least) {
+      least = lack;
+      best = k;
+    }
+  }
+  return best;
+}
+
+// Moves pieces between the first bar and each other bar with remnant so
+// the other is as full as it can be: the material stays, the remnant
+// gathers in the first bar, where a re-cut can remove it. False when
 // nothing moves.
 bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
   bool moved = false;
@@ -148,7 +176,7 @@ bool recutInto(const Problem& problem, std::vector<Cut>& bars,
   return true;
 }
 
-// Re-cuts the bar with the most remnant together with each other bar, or
+// Re-cuts the first bar together with each other bar, or
 // with each two other bars, into less material; false when none does. Bars
 // cut alike are tried once.
 bool recutAny(const Problem& problem, std::vector<Cut>& bars, std::size_t partners, Steps& steps) {
@@ -172,11 +200,21 @@ bool recutAny(const Problem& problem, std::vector<Cut>& bars, std::size_t partne
 void repack(const Problem& problem, units bound, Solution& best, Steps& steps) {
   std::vector<Cut> bars = barsOf(problem, best);
   Rank bestRank = rank(problem, best);
+  // The bar with the most remnant leads; once it is stuck, the bar nearest
+  // to a shorter length does, without the costly re-cut of three bars.
+  bool nearFirst = false;
   while (bestRank.material > bound && !steps.spent()) {
+    if (nearFirst)
+      std::rotate(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(nearest(problem, bars)),
+                  bars.end());
     // Gathering is cheap, and after it one other bar may do.
     if (!recutAny(problem, bars, 1, steps) && !gather(problem, bars, steps) &&
-        !recutAny(problem, bars, 2, steps))
-      return;
+        (nearFirst || !recutAny(problem, bars, 2, steps))) {
+      if (nearFirst)
+        return;
+      nearFirst = true;
+      continue;
+    }
     Solution s = solutionOf(bars);
     if (!valid(problem, s))
       return;
