@@ -95,7 +95,6 @@ function drawBlockContent(p, number, K) {
 // or the page is printed. The first blocks, and those near the view when the
 // plan is drawn again, are drawn at once.
 const blocksAtOnce = 30;
-let kerf = 0;
 // The plan drawn last: drawn again (in another language), its blocks keep their places.
 let drawnPlan = null;
 
@@ -104,7 +103,7 @@ let drawnPlan = null;
 let blocksNearView = new Set();
 
 function fillBlock(block) {
-  block.innerHTML = drawBlockContent(block.pattern, block.number, kerf);
+  block.innerHTML = drawBlockContent(block.pattern, block.number, drawnPlan.K);
   block.pattern = null;
 }
 
@@ -137,7 +136,6 @@ function drawBlocks(r, now) {
   $('patterns').innerHTML = blocks.join('');
   // The new blocks say for themselves whether they are near the view.
   blocksNearView = new Set();
-  kerf = r.K;
   Array.from($('patterns').children, (block, k) => {
     block.number = k + 1;
     if (!now(k)) block.pattern = r.patterns[k];

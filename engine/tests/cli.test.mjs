@@ -224,30 +224,20 @@ test('--locale sets the collation of part names', () => {
 });
 
 // Bar 6000, kerf 4: "best" cuts 9 bars where 8 suffice.
-const issueCase = {
-  stock: '6000',
-  kerf: '4',
-  rows: [
-    ['A', 'P1', 'X', '2909', '12'],
-    ['A', 'P2', 'X', '2540', '1'],
-    ['A', 'P3', 'X', '1250', '2'],
-    ['A', 'P4', 'X', '491', '1'],
-    ['A', 'P5', 'X', '473', '13'],
-  ],
-};
+const oneBarLess = JSON.parse(readFileSync('examples/one-bar-less.json', 'utf8'));
 
 test('"optimal" from the project file or from --priority, with the quality per code', () => {
-  const best = runProject(issueCase);
+  const best = runProject(oneBarLess);
   assert.equal(best.json.plan.totalBars, 9);
   assert.deepEqual(best.json.plan.quality, [{ code: 'A', used: 54000000, bound: 48000000, proven: false }]);
-  const fromFile = runProject({ ...issueCase, priority: 'optimal' });
-  const fromOption = runProject({ ...issueCase, priority: 'long' }, ['--priority', 'optimal']);
+  const fromFile = runProject({ ...oneBarLess, priority: 'optimal' });
+  const fromOption = runProject({ ...oneBarLess, priority: 'long' }, ['--priority', 'optimal']);
   for (const r of [fromFile, fromOption]) {
     assert.equal(r.code, 0);
     assert.equal(r.json.plan.totalBars, 8);
     assert.deepEqual(r.json.plan.quality, [{ code: 'A', used: 48000000, bound: 48000000, proven: true }]);
   }
-  assert.equal(runProject({ ...issueCase, priority: 'optimal' }, ['--priority', 'best']).json.plan.totalBars, 9);
+  assert.equal(runProject({ ...oneBarLess, priority: 'optimal' }, ['--priority', 'best']).json.plan.totalBars, 9);
 });
 
 test('--priority takes only the names of the strategies', () => {

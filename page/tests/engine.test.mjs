@@ -267,6 +267,15 @@ describe('texts crossing the module', () => {
 describe('the same plans as the native qz-plan', () => {
   const dir = mkdtempSync(join(tmpdir(), 'qz-engine-'));
   const locale = new Intl.Collator().resolvedOptions().locale;
+  const refusedRow = {
+    stock: '6000',
+    kerf: '0',
+    rows: [
+      ['A', 'P1', 'x', '1000', '1'],
+      ['B', 'P1', 'x', '0', '1'],
+      ['A', 'P2', 'x', 'abc', '1'],
+    ],
+  };
   const projects = {
     sample: () => JSON.parse(readFileSync('examples/sample.json', 'utf8')),
     unicode: {
@@ -286,37 +295,9 @@ describe('the same plans as the native qz-plan', () => {
     generated: generate({ codes: 3, items: 60, pieces: 3000, minMm: 300, maxMm: 2500, priority: 'best' }),
     'generated short': generate({ codes: 2, items: 40, pieces: 2000, minMm: 100, maxMm: 5000, priority: 'short', seed: 7 }),
     'generated optimal': generate({ codes: 3, items: 60, pieces: 1500, minMm: 300, maxMm: 2500, priority: 'optimal', seed: 3 }),
-    'issue case optimal': {
-      stock: '6000',
-      kerf: '4',
-      priority: 'optimal',
-      rows: [
-        ['A', 'P1', 'X', '2909', '12'],
-        ['A', 'P2', 'X', '2540', '1'],
-        ['A', 'P3', 'X', '1250', '2'],
-        ['A', 'P4', 'X', '491', '1'],
-        ['A', 'P5', 'X', '473', '13'],
-      ],
-    },
-    'refused row under optimal': {
-      stock: '6000',
-      kerf: '0',
-      priority: 'optimal',
-      rows: [
-        ['A', 'P1', 'x', '1000', '1'],
-        ['B', 'P1', 'x', '0', '1'],
-        ['A', 'P2', 'x', 'abc', '1'],
-      ],
-    },
-    'refused row under best': {
-      stock: '6000',
-      kerf: '0',
-      rows: [
-        ['A', 'P1', 'x', '1000', '1'],
-        ['B', 'P1', 'x', '0', '1'],
-        ['A', 'P2', 'x', 'abc', '1'],
-      ],
-    },
+    'one bar less, optimal': () => ({ ...JSON.parse(readFileSync('examples/one-bar-less.json', 'utf8')), priority: 'optimal' }),
+    'refused row under optimal': { ...refusedRow, priority: 'optimal' },
+    'refused row under best': refusedRow,
     'stock row refused': { stock: '6000', kerf: '6', stocks: [['T', '6', '1']], rows: sample.rows },
     'settings refused': { stock: '6000,5', kerf: '6', rows: sample.rows },
   };
