@@ -88,6 +88,13 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   // prices cost / longest bar.
   out.bound = roundUp(problem, trivialBound(problem));
   std::vector<double> value(problem.cost.size(), 0.0);
+  std::vector<std::size_t> usable; // lengths a packing can cut
+  std::vector<units> capacities;
+  for (std::size_t j = 0; j < problem.stock.size(); ++j)
+    if (m.limit[j] > 0) {
+      usable.push_back(j);
+      capacities.push_back(problem.stock[j].S);
+    }
   for (;;) {
     bool solved = lp.solve(steps);
     const std::vector<double>& y = lp.duals();
@@ -100,15 +107,16 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
     double ratio = 1; // the most any bar holds in worth per cost
     bool priced = false;
     std::vector<Cut> found;
-    for (std::size_t j = 0; j < problem.stock.size(); ++j) {
-      if (m.limit[j] <= 0)
-        continue;
+    std::vector<Packing> packings =
+        knapsack(value, problem.cost, problem.demand, capacities, steps);
+    for (std::size_t k = 0; k < usable.size(); ++k) {
+      std::size_t j = usable[k];
       double w = 0;
       if (int row = m.rowOfLength[j]; row >= 0) {
         w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
         worth -= w * static_cast<double>(m.limit[j]);
       }
-      Packing best = knapsack(value, problem.cost, problem.demand, problem.stock[j].S, steps);
+      Packing& best = packings[k];
       double c = m.costOf(static_cast<int>(j));
       ratio = std::max(ratio, (best.upper - w) / c);
       if (best.value - w > c * (1 + gainTolerance)) {

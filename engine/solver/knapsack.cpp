@@ -73,52 +73,101 @@ struct Search {
   }
 };
 
-// The exact answer by a table over capacities, counts split into powers of
-// two; each split piece is taken once or not.
-Packing table(const std::vector<double>& value, const std::vector<units>& weight,
-              const std::vector<std::size_t>& order, const std::vector<std::int64_t>& most,
-              units capacity, units g, Steps& steps) {
-  struct Split {
+// The exact answers by one table over capacities up to the largest wanted:
+// a cell depends only on smaller ones, so every capacity reads its best off
+// the same table. A piece that can fill the largest capacity on its own
+// takes one pass in any number; the others have their counts split into
+// powers of two, each split taken once or not.
+void table(const std::vector<double>& value, const std::vector<units>& weight,
+           const std::vector<std::int64_t>& most, const std::vector<units>& capacities,
+           const std::vector<std::size_t>& wanted, Steps& steps, std::vector<Packing>& out) {
+  units top = 0;
+  for (std::size_t k : wanted)
+    top = std::max(top, capacities[k]);
+  units g = 0;
+  for (std::size_t i = 0; i < value.size(); ++i)
+    if (value[i] > 0 && weight[i] <= top && most[i] > 0)
+      g = std::gcd(g, weight[i]);
+  if (g == 0)
+    return;
+  // Capacities beyond the table's reach keep their cut-short search.
+  units reach = 0;
+  for (std::size_t k : wanted)
+    if (capacities[k] / g <= tableLimit)
+      reach = std::max(reach, capacities[k]);
+  if (reach == 0)
+    return;
+  auto C = static_cast<std::size_t>(reach / g);
+  struct Pass {
     std::size_t item;
-    std::int64_t n;
+    std::int64_t n; // 0: as many as fit
   };
-  std::vector<Split> split;
-  for (std::size_t i : order)
+  std::vector<Pass> passes;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] <= 0 || weight[i] > reach || most[i] <= 0)
+      continue;
+    std::int64_t fit = reach / weight[i];
+    if (most[i] >= fit) {
+      passes.push_back({i, 0});
+      continue;
+    }
     for (std::int64_t k = 1, left = most[i]; left > 0; k *= 2) {
       std::int64_t n = std::min(k, left);
-      split.push_back({i, n});
+      passes.push_back({i, n});
       left -= n;
     }
-  auto C = static_cast<std::size_t>(capacity / g);
+  }
   std::vector<double> best(C + 1, 0.0);
   // A bit per decision: column generation prices hundreds of times with
   // tables of a megabyte or more as bytes, and allocating and clearing them
   // took more time than filling them.
-  std::vector<bool> taken(split.size() * (C + 1), false);
-  for (std::size_t s = 0; s < split.size(); ++s) {
+  std::vector<bool> taken(passes.size() * (C + 1), false);
+  for (std::size_t s = 0; s < passes.size(); ++s) {
     steps.spend(static_cast<std::int64_t>(C) + 1);
-    auto w = static_cast<std::size_t>(weight[split[s].item] / g * split[s].n);
-    double v = value[split[s].item] * static_cast<double>(split[s].n);
-    for (std::size_t c = C; c >= w && c != static_cast<std::size_t>(-1); --c)
-      if (best[c - w] + v > best[c]) {
-        best[c] = best[c - w] + v;
-        taken[s * (C + 1) + c] = true;
-      }
-  }
-  Packing p{std::vector<std::int64_t>(value.size(), 0), best[C], best[C]};
-  std::size_t c = C;
-  for (std::size_t s = split.size(); s-- > 0;)
-    if (taken[s * (C + 1) + c]) {
-      p.count[split[s].item] += split[s].n;
-      c -= static_cast<std::size_t>(weight[split[s].item] / g * split[s].n);
+    const Pass& pass = passes[s];
+    std::int64_t n = pass.n == 0 ? 1 : pass.n;
+    auto w = static_cast<std::size_t>(weight[pass.item] / g * n);
+    double v = value[pass.item] * static_cast<double>(n);
+    std::size_t at = s * (C + 1);
+    if (pass.n == 0) {
+      // Upwards, so a cell can build on one that took the piece already.
+      for (std::size_t c = w; c <= C; ++c)
+        if (best[c - w] + v > best[c]) {
+          best[c] = best[c - w] + v;
+          taken[at + c] = true;
+        }
+    } else {
+      for (std::size_t c = C; c >= w && c != static_cast<std::size_t>(-1); --c)
+        if (best[c - w] + v > best[c]) {
+          best[c] = best[c - w] + v;
+          taken[at + c] = true;
+        }
     }
-  return p;
+  }
+  for (std::size_t k : wanted) {
+    if (capacities[k] > reach)
+      continue;
+    auto c = static_cast<std::size_t>(capacities[k] / g);
+    Packing p{std::vector<std::int64_t>(value.size(), 0), best[c], best[c]};
+    for (std::size_t s = passes.size(); s-- > 0;) {
+      const Pass& pass = passes[s];
+      auto w = static_cast<std::size_t>(weight[pass.item] / g);
+      if (pass.n == 0) {
+        for (; taken[s * (C + 1) + c]; c -= w)
+          ++p.count[pass.item];
+      } else if (taken[s * (C + 1) + c]) {
+        p.count[pass.item] += pass.n;
+        c -= w * static_cast<std::size_t>(pass.n);
+      }
+    }
+    out[k] = std::move(p);
+  }
 }
 
-} // namespace
-
-Packing knapsack(const std::vector<double>& value, const std::vector<units>& weight,
-                 const std::vector<std::int64_t>& most, units capacity, Steps& steps) {
+// The branch and bound for one capacity; cut tells whether it stopped short.
+Packing branchAndBound(const std::vector<double>& value, const std::vector<units>& weight,
+                       const std::vector<std::int64_t>& most, units capacity, Steps& steps,
+                       bool& cut) {
   std::size_t n = value.size();
   Search s{{},
            value,
@@ -150,14 +199,26 @@ Packing knapsack(const std::vector<double>& value, const std::vector<units>& wei
   s.bestCount = s.count;
   std::fill(s.count.begin(), s.count.end(), 0);
   s.go(0, capacity, 0);
-  if (s.cut && !steps.spent()) {
-    units g = 0;
-    for (std::size_t i : s.order)
-      g = std::gcd(g, weight[i]);
-    if (g > 0 && capacity / g <= tableLimit)
-      return table(value, weight, s.order, s.most, capacity, g, steps);
-  }
+  cut = s.cut;
   return {s.bestCount, s.best, s.cut ? std::max(root, s.best) : s.best};
+}
+
+} // namespace
+
+std::vector<Packing> knapsack(const std::vector<double>& value, const std::vector<units>& weight,
+                              const std::vector<std::int64_t>& most,
+                              const std::vector<units>& capacities, Steps& steps) {
+  std::vector<Packing> out;
+  std::vector<std::size_t> cut;
+  for (std::size_t k = 0; k < capacities.size(); ++k) {
+    bool stopped = false;
+    out.push_back(branchAndBound(value, weight, most, capacities[k], steps, stopped));
+    if (stopped)
+      cut.push_back(k);
+  }
+  if (!cut.empty() && !steps.spent())
+    table(value, weight, most, capacities, cut, steps, out);
+  return out;
 }
 
 } // namespace qz::solver

@@ -1,5 +1,6 @@
 // The pricing problem of column generation: the most valuable way to cut
-// one bar, a bounded knapsack over the code's distinct piece costs.
+// one bar, a bounded knapsack over the code's distinct piece costs, for
+// every bar length at once.
 //
 // Based on: E. Horowitz, S. Sahni, "Computing partitions with applications
 // to the knapsack problem" (1974), depth-first branch and bound with items
@@ -20,9 +21,10 @@ struct Packing {
   double upper = 0;                // no packing is worth more; == value when the search finished
 };
 
-// The packing of capacity with at most most[i] pieces of weight[i], each
+// Per capacity, the packing with at most most[i] pieces of weight[i], each
 // worth value[i], of the greatest worth. Pieces worth nothing are left out.
-Packing knapsack(const std::vector<double>& value, const std::vector<units>& weight,
-                 const std::vector<std::int64_t>& most, units capacity, Steps& steps);
+std::vector<Packing> knapsack(const std::vector<double>& value, const std::vector<units>& weight,
+                              const std::vector<std::int64_t>& most,
+                              const std::vector<units>& capacities, Steps& steps);
 
 } // namespace qz::solver

@@ -88,22 +88,27 @@ TEST(Knapsack, MatchesEnumeration) {
                                       : static_cast<double>(weight.back()) * pick(50, 150) / 100);
       most.push_back(pick(1, 5));
     }
-    units capacity = pick(500, 6000);
+    // Several bar lengths priced in one call, each as if alone.
+    std::vector<units> capacities{pick(500, 6000), pick(500, 6000), pick(500, 6000)};
     Steps steps(plenty);
-    Packing p = knapsack(value, weight, most, capacity, steps);
-    SCOPED_TRACE("round " + std::to_string(round));
-    double expected = enumerate(value, weight, most, capacity);
-    EXPECT_NEAR(p.value, expected, 1e-9);
-    EXPECT_EQ(p.upper, p.value);
-    units load = 0;
-    double worth = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      EXPECT_LE(p.count[i], most[i]);
-      load += p.count[i] * weight[i];
-      worth += static_cast<double>(p.count[i]) * value[i];
+    std::vector<Packing> packings = knapsack(value, weight, most, capacities, steps);
+    ASSERT_EQ(packings.size(), capacities.size());
+    for (std::size_t k = 0; k < capacities.size(); ++k) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", capacity " + std::to_string(k));
+      const Packing& p = packings[k];
+      double expected = enumerate(value, weight, most, capacities[k]);
+      EXPECT_NEAR(p.value, expected, 1e-9);
+      EXPECT_EQ(p.upper, p.value);
+      units load = 0;
+      double worth = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_LE(p.count[i], most[i]);
+        load += p.count[i] * weight[i];
+        worth += static_cast<double>(p.count[i]) * value[i];
+      }
+      EXPECT_LE(load, capacities[k]);
+      EXPECT_NEAR(worth, p.value, 1e-9);
     }
-    EXPECT_LE(load, capacity);
-    EXPECT_NEAR(worth, p.value, 1e-9);
   }
 }
 
@@ -112,7 +117,7 @@ TEST(Knapsack, CutShortStillBoundsTheOptimum) {
   std::vector<units> weight{700, 560, 330, 120};
   std::vector<std::int64_t> most{3, 4, 5, 9};
   Steps steps(2);
-  Packing p = knapsack(value, weight, most, 2000, steps);
+  Packing p = knapsack(value, weight, most, {2000}, steps)[0];
   double expected = enumerate(value, weight, most, 2000);
   EXPECT_LE(p.value, expected);
   EXPECT_GE(p.upper, expected);
@@ -193,7 +198,8 @@ namespace qz::solver {
 namespace {
 
 // Prices proportional to the lengths, as column generation ends with them,
-// blow up the branch and bound; the table over capacities takes over.
+// blow up the branch and bound; one table over capacities answers every
+// bar length, pieces in any number or limited to fewer than fit.
 TEST(Knapsack, PricesProportionalToLengths) {
   std::mt19937 rng(11);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -206,25 +212,32 @@ TEST(Knapsack, PricesProportionalToLengths) {
       value.push_back(static_cast<double>(weight.back()) / 6e6 * (1 + pick(-3, 3) * 1e-4));
       most.push_back(pick(1, 20));
     }
-    units capacity = 6'000'000;
     // Plain table over millimetres, counts one by one.
-    std::vector<double> best(6001, 0.0);
+    std::vector<double> best(7001, 0.0);
     for (std::size_t i = 0; i < value.size(); ++i)
       for (std::int64_t k = 0; k < most[i]; ++k)
-        for (auto c = static_cast<std::size_t>(6000);
+        for (auto c = static_cast<std::size_t>(7000);
              c >= static_cast<std::size_t>(weight[i] / 1000); --c)
           best[c] =
               std::max(best[c], best[c - static_cast<std::size_t>(weight[i] / 1000)] + value[i]);
+    const std::vector<units> capacities{5'000'000, 6'000'000, 6'500'000, 7'000'000};
     Steps steps(plenty);
-    Packing p = knapsack(value, weight, most, capacity, steps);
-    EXPECT_NEAR(p.value, best[6000], 1e-12) << round;
-    EXPECT_GE(p.upper, best[6000] - 1e-12);
-    units load = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      EXPECT_LE(p.count[i], most[i]);
-      load += p.count[i] * weight[i];
+    std::vector<Packing> packings = knapsack(value, weight, most, capacities, steps);
+    for (std::size_t k = 0; k < capacities.size(); ++k) {
+      const Packing& p = packings[k];
+      double expected = best[static_cast<std::size_t>(capacities[k] / 1000)];
+      EXPECT_NEAR(p.value, expected, 1e-12) << round << ", " << capacities[k];
+      EXPECT_GE(p.upper, expected - 1e-12);
+      units load = 0;
+      double worth = 0;
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        EXPECT_LE(p.count[i], most[i]);
+        load += p.count[i] * weight[i];
+        worth += static_cast<double>(p.count[i]) * value[i];
+      }
+      EXPECT_LE(load, capacities[k]);
+      EXPECT_NEAR(worth, p.value, 1e-12);
     }
-    EXPECT_LE(load, capacity);
   }
 }
 
