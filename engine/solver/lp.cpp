@@ -34,19 +34,10 @@ Lp::Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty)
   for (int i = 0; i < rows_; ++i) {
     bool most = atMost[static_cast<std::size_t>(i)];
     // Slack of an "at most" row, surplus of an "at least" row.
-    cost_.push_back(0);
-    col_.push_back({{i, most ? 1.0 : -1.0}});
-    artificial_.push_back(0);
-    rowOf_.push_back(most ? i : -1);
-    if (most) {
-      basic_[static_cast<std::size_t>(i)] = static_cast<int>(cost_.size()) - 1;
-    } else {
-      cost_.push_back(penalty);
-      col_.push_back({{i, 1.0}});
-      artificial_.push_back(1);
-      rowOf_.push_back(i);
-      basic_[static_cast<std::size_t>(i)] = static_cast<int>(cost_.size()) - 1;
-    }
+    append(0, {{i, most ? 1.0 : -1.0}}, false, most ? i : -1);
+    if (!most)
+      append(penalty, {{i, 1.0}}, true, i);
+    basic_[static_cast<std::size_t>(i)] = static_cast<int>(cost_.size()) - 1;
     inv_[static_cast<std::size_t>(i) * r + static_cast<std::size_t>(i)] = 1.0;
   }
   first_ = static_cast<int>(cost_.size());
@@ -54,11 +45,21 @@ Lp::Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty)
 }
 
 int Lp::addColumn(double cost, std::vector<Entry> entries) {
-  cost_.push_back(cost);
-  col_.push_back(std::move(entries));
-  artificial_.push_back(0);
-  rowOf_.push_back(-1);
+  append(cost, entries, false, -1);
   return static_cast<int>(cost_.size()) - 1;
+}
+
+void Lp::append(double cost, const std::vector<Entry>& entries, bool artificial, int row) {
+  cost_.push_back(cost);
+  entry_.insert(entry_.end(), entries.begin(), entries.end());
+  start_.push_back(entry_.size());
+  artificial_.push_back(artificial ? 1 : 0);
+  rowOf_.push_back(row);
+}
+
+std::span<const Lp::Entry> Lp::column(int j) const {
+  auto k = static_cast<std::size_t>(j);
+  return {entry_.data() + start_[k], start_[k + 1] - start_[k]};
 }
 
 void Lp::computeDuals() {
@@ -77,7 +78,7 @@ void Lp::computeDuals() {
 
 double Lp::reduced(int j) const {
   double d = cost_[static_cast<std::size_t>(j)];
-  for (const Entry& e : col_[static_cast<std::size_t>(j)])
+  for (const Entry& e : column(j))
     d -= y_[static_cast<std::size_t>(e.row)] * e.value;
   return d;
 }
@@ -104,17 +105,14 @@ bool Lp::solve(Steps& steps) {
   std::vector<double> alpha(r);
   int stalled = 0;
   for (;;) {
-    std::size_t entries = 0;
-    for (const auto& c : col_)
-      entries += c.size();
-    if (!steps.spend(static_cast<std::int64_t>(r * r + entries)))
+    if (!steps.spend(static_cast<std::int64_t>(r * r + entry_.size())))
       return false;
     int q = entering(stalled >= blandAfter);
     if (q < 0)
       return true;
     for (std::size_t i = 0; i < r; ++i) {
       double a = 0;
-      for (const Entry& e : col_[static_cast<std::size_t>(q)])
+      for (const Entry& e : column(q))
         a += inv_[i * r + static_cast<std::size_t>(e.row)] * e.value;
       alpha[i] = a;
     }
@@ -176,7 +174,7 @@ void Lp::refactor() {
   // Gauss-Jordan on [B | I] with partial pivoting.
   std::vector<double> b(r * r, 0.0), inv(r * r, 0.0);
   for (std::size_t i = 0; i < r; ++i) {
-    for (const Entry& e : col_[static_cast<std::size_t>(basic_[i])])
+    for (const Entry& e : column(basic_[i]))
       b[static_cast<std::size_t>(e.row) * r + i] = e.value;
     inv[i * r + i] = 1.0;
   }

@@ -12,6 +12,7 @@
 
 #include "steps.hpp"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -50,16 +51,21 @@ private:
   void computeDuals();
   int entering(bool bland) const;
   double reduced(int j) const;
+  void append(double cost, const std::vector<Entry>& entries, bool artificial, int row);
+  std::span<const Entry> column(int j) const;
 
   int rows_;
   std::vector<double> rhs_;
   std::vector<double> cost_;
-  std::vector<std::vector<Entry>> col_;
-  std::vector<char> artificial_; // per column
-  std::vector<int> basic_;       // per row, the column basic in it
-  std::vector<int> rowOf_;       // per column, its row in the basis or -1
-  std::vector<double> inv_;      // basis inverse, row-major rows_ x rows_
-  std::vector<double> x_;        // values of the basic columns
+  // Every column's entries one after another: pricing reads them all on
+  // every pivot, in order.
+  std::vector<Entry> entry_;
+  std::vector<std::size_t> start_{0}; // per column its first entry, and the end
+  std::vector<char> artificial_;      // per column
+  std::vector<int> basic_;            // per row, the column basic in it
+  std::vector<int> rowOf_;            // per column, its row in the basis or -1
+  std::vector<double> inv_;           // basis inverse, row-major rows_ x rows_
+  std::vector<double> x_;             // values of the basic columns
   std::vector<double> y_;
   int first_ = 0; // index of the first column added by addColumn
   int sinceRefactor_ = 0;
