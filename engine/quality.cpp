@@ -59,6 +59,15 @@ std::optional<units> oneCostBound(const solver::Problem& p) {
   return solver::roundUp(p, least > most ? most : static_cast<units>(least));
 }
 
+// Whether the relaxation cannot get past its start within the steps: the
+// master has a row per piece cost, starts with an artificial column in each
+// and needs a pivot to replace every one, each pivot costing the square of
+// the rows. Until then its prices prove no more than the quick bound.
+bool outOfReach(const solver::Problem& p) {
+  auto rows = static_cast<std::int64_t>(p.cost.size());
+  return rows * rows * rows > boundSteps;
+}
+
 // The bound of one code by column generation, seeded with the plan's bars.
 Quality assessed(const std::string& code, const solver::Problem& problem, const Plan& plan,
                  std::size_t first, std::size_t end) {
@@ -99,8 +108,9 @@ Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock
     // The relaxation's bound is never below the quick one, and a bound is
     // never shown above the material used.
     units quick = solver::quickBound(problem);
-    std::optional<units> known =
-        !solver::tractable(problem) || quick >= used ? quick : oneCostBound(problem);
+    std::optional<units> known = !solver::tractable(problem) || quick >= used || outOfReach(problem)
+                                     ? quick
+                                     : oneCostBound(problem);
     if (known) {
       units bound = std::min(*known, used);
       plan.quality.push_back({code, used, bound, used == bound});

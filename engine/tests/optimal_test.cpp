@@ -237,6 +237,27 @@ TEST(Optimal, ProvenPlansUseTheLeastMaterial) {
   }
 }
 
+// Column generation for the one code of a plan, as the quality of a plan
+// would run it with the given steps.
+solver::Outcome assessed(const Plan& p, units K, const StockMap& stock, units defaultS,
+                         std::int64_t budget) {
+  std::vector<std::pair<units, std::int64_t>> pieces;
+  std::vector<solver::Bars> bars;
+  for (const Pattern& pattern : p.patterns) {
+    solver::Bars b{pattern.S, {}, pattern.count};
+    for (const Part& part : pattern.parts) {
+      pieces.push_back({part.L, part.n * pattern.count});
+      b.pieces.push_back({part.L, part.n});
+    }
+    bars.push_back(b);
+  }
+  solver::Problem problem = solver::problemOf(
+      pieces, K, stock.empty() ? std::vector<StockEntry>{} : stock[0].second, defaultS);
+  std::vector<solver::Cut> pool;
+  solver::Steps steps(budget);
+  return solver::assess(problem, solver::solutionOf(problem, K, bars), pool, steps);
+}
+
 // A code of one piece cost skips column generation; its bound must be the
 // one column generation reaches, and here it is far below the material.
 TEST(Quality, OneCostCodesGetTheBoundOfTheirRelaxation) {
@@ -262,26 +283,37 @@ TEST(Quality, OneCostCodesGetTheBoundOfTheirRelaxation) {
     if (!r.ok())
       continue;
     const Plan& p = *r.value;
-    std::vector<std::pair<units, std::int64_t>> pieces;
-    std::vector<solver::Bars> bars;
-    for (const Pattern& pattern : p.patterns) {
-      solver::Bars b{pattern.S, {}, pattern.count};
-      for (const Part& part : pattern.parts) {
-        pieces.push_back({part.L, part.n * pattern.count});
-        b.pieces.push_back({part.L, part.n});
-      }
-      bars.push_back(b);
-    }
-    solver::Problem problem = solver::problemOf(
-        pieces, K, stock.empty() ? std::vector<StockEntry>{} : stock[0].second, defaultS);
-    std::vector<solver::Cut> pool;
-    solver::Steps steps(50'000'000);
-    solver::Outcome o = solver::assess(problem, solver::solutionOf(problem, K, bars), pool, steps);
+    solver::Outcome o = assessed(p, K, stock, defaultS, 50'000'000);
     ASSERT_EQ(p.quality.size(), 1u);
     EXPECT_EQ(p.quality[0].used, o.used);
     EXPECT_GE(p.quality[0].bound, o.bound);
     EXPECT_LE(p.quality[0].bound, o.used);
     EXPECT_EQ(p.quality[0].proven, p.quality[0].bound == o.used);
+  }
+}
+
+// A code of more than a hundred piece costs skips column generation: within
+// the steps of a plan's quality it cannot replace its start, so the bound
+// it would reach is the quick one.
+TEST(Quality, CodesOfManyCostsGetTheBoundTheirStepsWouldReach) {
+  std::mt19937 rng(17);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    units K = mmUnits(pick(0, 6)), defaultS = mmUnits(6000);
+    StockMap stock =
+        round % 3 ? test::stockOf("A", {{5000, pick(0, 20)}, {6500, pick(0, 20)}}) : StockMap{};
+    std::vector<CutRow> rows;
+    for (int i = pick(101, 140); i > 0; --i)
+      rows.push_back(row("P1", std::to_string(pick(150, 5000)) + (round % 2 ? ",5" : ""),
+                         std::to_string(pick(1, 20))));
+    Result<Plan> r = optimize(rows, defaultS, K, stock, round % 4 ? "best" : "short");
+    ASSERT_TRUE(r.ok());
+    const Plan& p = *r.value;
+    solver::Outcome o = assessed(p, K, stock, defaultS, 1'000'000);
+    ASSERT_EQ(p.quality.size(), 1u);
+    EXPECT_EQ(p.quality[0].used, o.used);
+    EXPECT_EQ(p.quality[0].bound, o.bound);
   }
 }
 
