@@ -2,7 +2,8 @@
 // bound of the relaxation, found with a small budget so the greedy
 // strategies stay fast. Codes whose bound is known without the relaxation
 // skip it: one whose packing already meets the pieces' cost in whole bars,
-// and one of a single piece cost, whose relaxation has a closed form.
+// one of a single piece cost, whose relaxation has a closed form, and one
+// of so many costs that the budget ends before the relaxation can start.
 #include "choice.hpp"
 #include "clamped.hpp"
 #include "solver/bound.hpp"
@@ -60,12 +61,13 @@ std::optional<units> oneCostBound(const solver::Problem& p) {
 }
 
 // Whether the relaxation cannot get past its start within the steps: the
-// master has a row per piece cost, starts with an artificial column in each
-// and needs a pivot to replace every one, each pivot costing the square of
-// the rows. Until then its prices prove no more than the quick bound.
+// master has a row per piece cost and starts with an artificial column in
+// each, and replacing every one takes a pivot that costs at least the
+// square of the rows plus the entries of those columns and the surplus
+// ones. Until then its prices prove no more than the quick bound.
 bool outOfReach(const solver::Problem& p) {
   auto rows = static_cast<std::int64_t>(p.cost.size());
-  return rows * rows * rows > boundSteps;
+  return rows * (rows * rows + 2 * rows) > boundSteps;
 }
 
 // The bound of one code by column generation, seeded with the plan's bars.

@@ -292,7 +292,7 @@ TEST(Quality, OneCostCodesGetTheBoundOfTheirRelaxation) {
   }
 }
 
-// A code of more than a hundred piece costs skips column generation: within
+// A code of a hundred piece costs or more skips column generation: within
 // the steps of a plan's quality it cannot replace its start, so the bound
 // it would reach is the quick one.
 TEST(Quality, CodesOfManyCostsGetTheBoundTheirStepsWouldReach) {
@@ -304,7 +304,7 @@ TEST(Quality, CodesOfManyCostsGetTheBoundTheirStepsWouldReach) {
     StockMap stock =
         round % 3 ? test::stockOf("A", {{5000, pick(0, 20)}, {6500, pick(0, 20)}}) : StockMap{};
     std::vector<CutRow> rows;
-    for (int i = pick(101, 140); i > 0; --i)
+    for (int i = pick(95, 140); i > 0; --i)
       rows.push_back(row("P1", std::to_string(pick(150, 5000)) + (round % 2 ? ",5" : ""),
                          std::to_string(pick(1, 20))));
     Result<Plan> r = optimize(rows, defaultS, K, stock, round % 4 ? "best" : "short");
