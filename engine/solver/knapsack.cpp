@@ -75,9 +75,9 @@ struct Search {
 
 // The exact answers by one table over capacities up to the largest wanted:
 // a cell depends only on smaller ones, so every capacity reads its best off
-// the same table. A piece that can fill the largest capacity on its own
-// takes one pass in any number; the others have their counts split into
-// powers of two, each split taken once or not.
+// the same table. A piece with enough of it to fill the largest capacity
+// alone takes one pass, in any number; the others have their counts split
+// into powers of two, each split taken once or not.
 void table(const std::vector<double>& value, const std::vector<units>& weight,
            const std::vector<std::int64_t>& most, const std::vector<units>& capacities,
            const std::vector<std::size_t>& wanted, Steps& steps, std::vector<Packing>& out) {
