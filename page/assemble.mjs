@@ -161,9 +161,15 @@ function joinModules(modules, set) {
   return read.map((m) => `// ${m.name}\n${m.body.trim()}\n`).join('\n');
 }
 
-function pageScript(modules, worker, wasmBase64) {
+// The engine's base64 stands in an inert template right before the script:
+// the HTML parser passes over it as text, while inside the script both the
+// HTML parser and the script compiler had to scan every character.
+const engineTemplate = (wasmBase64) => `<template>${wasmBase64}</template>\n`;
+const engineText = 'document.currentScript.previousElementSibling.content.textContent';
+
+function pageScript(modules, worker) {
   const workerSource = `'use strict';\n${joinModules(worker, workerSet)}\n${workerStart}\n`;
-  return `'use strict';\nconst wasmBase64 = "${wasmBase64}";\n`
+  return `'use strict';\nconst wasmBase64 = ${engineText};\n`
     + `const workerSource = ${JSON.stringify(workerSource)};\n\n${joinModules(modules, pageSet)}`;
 }
 
@@ -206,12 +212,13 @@ export function assemble(sources) {
   if (Buffer.from(sources.wasm).subarray(0, 4).toString('latin1') !== '\0asm') {
     fail('the engine file is not a WebAssembly module');
   }
-  const script = pageScript(sources.modules, sources.worker, Buffer.from(sources.wasm).toString('base64'));
+  const script = pageScript(sources.modules, sources.worker);
   checkInline(sources.css, script);
   let html = sources.html;
   html = replaceOnce(html, styleTag, `<style>\n${sources.css.trim()}\n</style>`);
   html = replaceOnce(html, logoRef, `src="data:image/png;base64,${Buffer.from(sources.logo).toString('base64')}"`);
-  html = replaceOnce(html, scriptTag, `<script>\n${script}</script>`);
+  const wasmBase64 = Buffer.from(sources.wasm).toString('base64');
+  html = replaceOnce(html, scriptTag, `${engineTemplate(wasmBase64)}<script>\n${script}</script>`);
   checkEndTags(html);
   checkReferences(html, sources.css);
   return html;

@@ -48,21 +48,29 @@ function sources(change = {}) {
 const withModule = (name, text) => ({ modules: [...sources().modules, { name, text }] });
 const withWorkerModule = (name, text) => ({ worker: [...sources().worker, { name, text }] });
 
+// The engine waits as text in an inert template, read by the script that follows it.
+function scriptOf(page) {
+  const [, engine, script] = page.match(/<template>([^<]*)<\/template>\n<script>\n([\s\S]*)<\/script>\n<\/body>/);
+  const document = { currentScript: { previousElementSibling: { content: { textContent: engine } } } };
+  return { engine, script, document };
+}
+
 test('the page inlines style, logo, engine and modules into one classic script', () => {
   const page = assemble(sources());
   assert.match(page, /<style>\nbody \{ background: url\(data:image\/png;base64,AAAA\); \}\n<\/style>\n<\/head>/);
   assert.match(page, /<img src="data:image\/png;base64,cG5n" alt="QZ">/);
-  const script = page.match(/<script>\n([\s\S]*)<\/script>\n<\/body>/)[1];
-  assert.match(script, /^'use strict';\nconst wasmBase64 = "AGFzbQEAAAA=";\n/);
+  const { engine, script, document } = scriptOf(page);
+  assert.equal(engine, 'AGFzbQEAAAA=');
+  assert.match(script, /^'use strict';\nconst wasmBase64 = document\.currentScript\.previousElementSibling\.content\.textContent;\n/);
   assert.doesNotMatch(script, /\bimport\b|\bexport\b/);
   assert.ok(script.indexOf('let lang') < script.indexOf('function run'), 'modules keep their order');
   // The modules share one scope: app.js sees state.js's binding change.
-  assert.equal(vm.runInNewContext(`${script}\nrun();`), 'en12');
+  assert.equal(vm.runInNewContext(`${script}\nrun();`, { document }), 'en12');
 });
 
 test('the worker is the engine and the search in one script, started on its own scope', () => {
-  const script = assemble(sources()).match(/<script>\n([\s\S]*)<\/script>\n<\/body>/)[1];
-  const workerSource = vm.runInNewContext(`${script}\nworkerSource;`);
+  const { script, document } = scriptOf(assemble(sources()));
+  const workerSource = vm.runInNewContext(`${script}\nworkerSource;`, { document });
   assert.match(workerSource, /^'use strict';\n/);
   assert.doesNotMatch(workerSource, /\bimport\b|\bexport\b|wasmBase64/);
   const posted = [];

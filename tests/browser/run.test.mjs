@@ -347,7 +347,7 @@ test('an engine that cannot start is reported on a labelled page', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'qz-page-'));
   try {
     const html = readFileSync(new URL(pageUrl()), 'utf8');
-    const broken = html.replace(/(const wasmBase64\s*=\s*)(["'])[A-Za-z0-9+/=]*\2/, '$1"AAAA"');
+    const broken = html.replace(/<template>[A-Za-z0-9+/=]*<\/template>/, '<template>AAAA</template>');
     assert.notEqual(broken, html);
     const file = join(dir, 'broken.html');
     writeFileSync(file, broken);
