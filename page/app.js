@@ -2,7 +2,8 @@
 // every control and the start-up of the page.
 import { lang, result, setLang, setResult } from './state.js';
 import { T } from './texts.js';
-import { init, setMessages, settings, getStockMap, optimize } from './engine.js';
+import { init, setMessages, settings, getStockMap, optimize, prepareCollation } from './engine.js';
+import { prepareNumbers } from './format.js';
 import {
   $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
 } from './tables.js';
@@ -122,16 +123,18 @@ async function startEngine() {
   setMessages(T);
 }
 
-// The engine module compiles in the background while the page labels itself
-// and loads the sample. If the engine cannot start, the page is still
-// labelled and filled, and says why.
+// The engine module compiles in the background while the page labels itself,
+// loads the sample and makes its number and collation rules. If the engine
+// cannot start, the page is still labelled and filled, and says why.
 async function startPage() {
+  const engine = startEngine();
   wireControls();
   // The browser may restore a previous visit's choice; every visit starts in Turkish.
   $('language').value = lang;
-  const engine = startEngine();
   applyLanguage();
   sample();
+  prepareNumbers();
+  prepareCollation();
   try {
     await engine;
   } catch (e) {

@@ -13,7 +13,8 @@ const engineUtf8In = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF that belongs to a text.
 const engineUtf8Out = new TextDecoder('utf-8', { ignoreBOM: true });
 const engineUtf16Out = new TextDecoder('utf-16le', { ignoreBOM: true });
-const engineCollator = new Intl.Collator();
+// Made when first needed: making it takes tens of milliseconds.
+let engineCollator = null;
 
 // The module's memory as bytes; a grow detaches the old view, which then
 // reads as empty.
@@ -49,7 +50,13 @@ function engineShortText(ptr, length) {
   return text;
 }
 
+// The page makes the collation rules while the module compiles.
+export function prepareCollation() {
+  engineCollator ??= new Intl.Collator();
+}
+
 function engineCollate(a, aLength, b, bLength) {
+  prepareCollation();
   return engineCollator.compare(engineShortText(a, aLength), engineShortText(b, bLength));
 }
 
