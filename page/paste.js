@@ -42,18 +42,30 @@ function pasteCells(line) {
   return cells.length < 5 ? line.split(';') : cells;
 }
 
+// Each heading that may open a header line (texts 10, 11 and 22 of a
+// language), with the quantity headings (text 14) of the languages that use
+// it: a line is then looked up once instead of once per language.
+let pasteHeadings = null;
+
+function headingsByLead() {
+  if (pasteHeadings) return pasteHeadings;
+  pasteHeadings = new Map();
+  for (const texts of Object.values(LANG)) {
+    for (const lead of [texts[10], texts[11], texts[22]]) {
+      if (!pasteHeadings.has(lead)) pasteHeadings.set(lead, new Set());
+      pasteHeadings.get(lead).add(texts[14]);
+    }
+  }
+  return pasteHeadings;
+}
+
 // Regexes without the u flag match ASCII letters only against their own
 // case partner, so Turkish İ and ı never count as i or I here.
 function isPasteHeader(cells, line) {
   const first = cells[0];
   if ((/profil|kesim/i.test(first) || /^poz$/i.test(first)) && /adet/i.test(line)) return true;
-  const lead = first.trim();
-  const trimmed = cells.map((cell) => cell.trim());
-  return Object.values(LANG).some(
-    (texts) =>
-      (lead === texts[10] || lead === texts[11] || lead === texts[22]) &&
-      trimmed.includes(texts[14]),
-  );
+  const quantities = headingsByLead().get(first.trim());
+  return quantities !== undefined && cells.some((cell) => quantities.has(cell.trim()));
 }
 
 // Sheets that start with position and part and carry the profile code third.
