@@ -10,7 +10,7 @@ import {
 import { render, wirePlan } from './render.js';
 import { importPaste } from './paste.js';
 import { saveProject, openProject, exportOrders, exportCuts } from './project.js';
-import { startSearch, cancelSearch, labelSearch } from './optimal.js';
+import { startSearch, cancelSearch, labelSearch, warmEngine } from './optimal.js';
 
 function isEmptyRow(row) {
   return row.every((cell) => cell === '');
@@ -142,6 +142,7 @@ async function startPage() {
     return;
   }
   run();
+  requestIdleCallback(warmEngine);
 }
 
 startPage();

@@ -3,7 +3,7 @@
 // a button that stops it and keeps the best plan found so far. One search at a
 // time; a new run or any edit of the inputs ends the one under way unseen.
 import { T, fill } from './texts.js';
-import { engineCode, optimize } from './engine.js';
+import { engineCode, optimize, unit } from './engine.js';
 import { fmt, fmtMetres } from './format.js';
 import { $ } from './tables.js';
 
@@ -82,7 +82,31 @@ export function startSearch(job, shown) {
     end();
     shown.failed(new Error(e.message));
   };
-  worker.postMessage({ engine: engineCode, ...job });
+  worker.postMessage({ engine: engineCode, ...job, priority: 'optimal' });
+}
+
+// A job of a few hundred cut rows over four profile codes, some with bars on
+// hand: enough for the parts of the engine that a large plan keeps busy.
+function warmJob() {
+  const rows = [];
+  for (let i = 0; i < 400; i++) {
+    const length = String(200 + ((i * 7919) % 2200));
+    rows.push([`W${i % 4}`, `D${i % 40}`, '', length, String(1 + (i % 6)), i % 3 ? '90' : '45', '90']);
+  }
+  const stockMap = new Map([['W0', [{ S: 6500 * unit, n: 40 }]], ['W1', [{ S: 5000 * unit, n: 60 }]]]);
+  return { rows, S: 6000 * unit, K: 4 * unit, stockMap };
+}
+
+// The engine's code runs slowly until the browser has optimised the parts
+// that run often: the first plan of a few thousand rows took twice as long as
+// the next. Once the page is idle, a worker given the same compiled engine
+// plans a job and ends; the page's own runs then use the optimised code.
+export function warmEngine() {
+  const worker = startWorker();
+  const done = () => worker.terminate();
+  worker.addEventListener('message', done);
+  worker.addEventListener('error', done);
+  worker.postMessage({ engine: engineCode, ...warmJob(), priority: 'best' });
 }
 
 export function stopSearch() {

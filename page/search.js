@@ -42,11 +42,11 @@ export function searchFailure(e) {
   return { type: 'failed', message: e instanceof Error ? e.message : String(e) };
 }
 
-// One job per worker: { engine (a WebAssembly.Module), rows, S, K, stockMap }.
+// One job per worker: { engine (a WebAssembly.Module), rows, S, K, stockMap, priority }.
 export async function searchJob(job, post, now) {
   try {
     await init(job.engine);
-    const plan = optimize(job.rows, job.S, job.K, job.stockMap, 'optimal', searchWatch(post, now));
+    const plan = optimize(job.rows, job.S, job.K, job.stockMap, job.priority, searchWatch(post, now));
     post({ type: 'done', plan });
   } catch (e) {
     post(searchFailure(e));

@@ -46,7 +46,14 @@ test('progress at most every 100 ms, the best plan only when the gap narrowed an
 
 function sampleJob() {
   const { S, K } = engine.settings(sample.stock, sample.kerf, sample.rows.length);
-  return { engine: engine.engineCode, rows: sample.rows, S, K, stockMap: engine.getStockMap(K, sample.stocks) };
+  return {
+    engine: engine.engineCode,
+    rows: sample.rows,
+    S,
+    K,
+    stockMap: engine.getStockMap(K, sample.stocks),
+    priority: 'optimal',
+  };
 }
 
 async function posts(job) {
