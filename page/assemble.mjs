@@ -163,9 +163,13 @@ function joinModules(modules, set) {
 
 // The engine's base64 stands in an inert template right before the script:
 // the HTML parser passes over it as text, while inside the script both the
-// HTML parser and the script compiler had to scan every character.
+// HTML parser and the script compiler had to scan every character. The
+// script takes the text and removes the template, so the document holds what
+// it held before.
 const engineTemplate = (wasmBase64) => `<template>${wasmBase64}</template>\n`;
-const engineText = 'document.currentScript.previousElementSibling.content.textContent';
+const engineText =
+  '(() => {\n  const template = document.currentScript.previousElementSibling;\n  template.remove();\n'
+  + '  return template.content.textContent;\n})()';
 
 function pageScript(modules, worker) {
   const workerSource = `'use strict';\n${joinModules(worker, workerSet)}\n${workerStart}\n`;

@@ -48,24 +48,26 @@ function sources(change = {}) {
 const withModule = (name, text) => ({ modules: [...sources().modules, { name, text }] });
 const withWorkerModule = (name, text) => ({ worker: [...sources().worker, { name, text }] });
 
-// The engine waits as text in an inert template, read by the script that follows it.
+// The engine waits as text in an inert template, which the script that
+// follows it reads and removes.
 function scriptOf(page) {
   const [, engine, script] = page.match(/<template>([^<]*)<\/template>\n<script>\n([\s\S]*)<\/script>\n<\/body>/);
-  const document = { currentScript: { previousElementSibling: { content: { textContent: engine } } } };
-  return { engine, script, document };
+  const template = { content: { textContent: engine }, removed: false, remove: () => (template.removed = true) };
+  return { engine, script, template, document: { currentScript: { previousElementSibling: template } } };
 }
 
 test('the page inlines style, logo, engine and modules into one classic script', () => {
   const page = assemble(sources());
   assert.match(page, /<style>\nbody \{ background: url\(data:image\/png;base64,AAAA\); \}\n<\/style>\n<\/head>/);
   assert.match(page, /<img src="data:image\/png;base64,cG5n" alt="QZ">/);
-  const { engine, script, document } = scriptOf(page);
+  const { engine, script, template, document } = scriptOf(page);
   assert.equal(engine, 'AGFzbQEAAAA=');
-  assert.match(script, /^'use strict';\nconst wasmBase64 = document\.currentScript\.previousElementSibling\.content\.textContent;\n/);
+  assert.match(script, /^'use strict';\nconst wasmBase64 = /);
   assert.doesNotMatch(script, /\bimport\b|\bexport\b/);
   assert.ok(script.indexOf('let lang') < script.indexOf('function run'), 'modules keep their order');
   // The modules share one scope: app.js sees state.js's binding change.
   assert.equal(vm.runInNewContext(`${script}\nrun();`, { document }), 'en12');
+  assert.ok(template.removed);
 });
 
 test('the worker is the engine and the search in one script, started on its own scope', () => {

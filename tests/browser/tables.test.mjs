@@ -97,7 +97,8 @@ test('the document holds every element in its place', async () => {
     title: 'QZ CUTTING OPTIMIZATION',
     charset: 'UTF-8',
     viewport: 'width=device-width,initial-scale=1',
-    body: ['HEADER', 'MAIN', 'FOOTER', 'SCRIPT'],
+    // The engine's text waits in a template in front of the script, which removes it.
+    body: ['HEADER', 'MAIN', 'FOOTER', 'TEMPLATE', 'SCRIPT'],
     sections: [['', 'noprint'], ['summary', 'hidden'], ['visual', 'hidden']],
     header: ['IMG', 'DIV', 'SELECT'],
     heading: ['QZ CUTTING OPTIMIZATION', 'CUTTING'],
@@ -127,6 +128,10 @@ test('the document holds every element in its place', async () => {
   assert.deepEqual(marks.map((m) => [m.i, m.prefix, m.suffix]), labelled);
   assert.equal(await page.$eval('#resultTitle [data-i]', (e) => e.dataset.i), '18');
   await page.context().close();
+
+  const started = await live();
+  assert.deepEqual(await started.evaluate(() => [...document.body.children].map((e) => e.tagName)), ['HEADER', 'MAIN', 'FOOTER', 'SCRIPT']);
+  await started.close();
 });
 
 test('the page is one file: each end tag once, the logo 300 × 174 with a clear background', async () => {
