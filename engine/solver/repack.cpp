@@ -46,46 +46,72 @@ Solution solutionOf(const std::vector<Cut>& bars) {
   return s;
 }
 
-// The pieces of the chosen bars as a problem: their lengths once more, and
-// every bar on hand that the rest of the packing leaves.
-Problem recut(const Problem& problem, const std::vector<Cut>& bars,
-              const std::vector<std::size_t>& chosen) {
-  Problem p = problem;
-  std::fill(p.demand.begin(), p.demand.end(), 0);
-  std::vector<std::int64_t> kept(p.stock.size(), 0);
+// The pieces of the chosen bars as a problem of their costs alone, and
+// every bar on hand that the rest of the packing leaves; classes maps its
+// costs to the whole problem's.
+struct Part {
+  Problem problem;
+  std::vector<std::size_t> classes;
+};
+Part recut(const Problem& problem, const std::vector<Cut>& bars,
+           const std::vector<std::size_t>& chosen) {
+  std::vector<std::int64_t> demand(problem.cost.size(), 0), kept(problem.stock.size(), 0);
   for (const Cut& c : bars)
     ++kept[static_cast<std::size_t>(c.length)];
   for (std::size_t k : chosen) {
     --kept[static_cast<std::size_t>(bars[k].length)];
-    for (std::size_t i = 0; i < p.demand.size(); ++i)
-      p.demand[i] += bars[k].count[i];
+    for (std::size_t i = 0; i < demand.size(); ++i)
+      demand[i] += bars[k].count[i];
   }
-  for (std::size_t j = 0; j < p.stock.size(); ++j)
-    p.stock[j].onHand = std::max<std::int64_t>(problem.stock[j].onHand - kept[j], 0);
-  return p;
+  Part part{{{}, {}, problem.stock}, {}};
+  for (std::size_t i = 0; i < demand.size(); ++i)
+    if (demand[i] > 0) {
+      part.problem.cost.push_back(problem.cost[i]);
+      part.problem.demand.push_back(demand[i]);
+      part.classes.push_back(i);
+    }
+  for (std::size_t j = 0; j < problem.stock.size(); ++j)
+    part.problem.stock[j].onHand = std::max<std::int64_t>(problem.stock[j].onHand - kept[j], 0);
+  return part;
 }
 
-// The fullest filling of a bar of length room from the pieces counted in
-// have, as counts per cost.
+// The fullest filling of a bar from the pieces counted in have, as counts
+// per cost; only the costs present are branched on.
 struct Filling {
   const Problem& problem;
   const std::vector<std::int64_t>& have;
   Steps& steps;
+  std::vector<std::size_t> present;
   std::vector<std::int64_t> count, best;
-  units bestLoad = -1, after = 0;
+  units bestLoad = -1;
 
-  void go(std::size_t i, units room, units load, units rest) {
+  Filling(const Problem& p, const std::vector<std::int64_t>& h, Steps& s)
+      : problem(p), have(h), steps(s), count(h.size(), 0) {
+    for (std::size_t i = 0; i < h.size(); ++i)
+      if (h[i] > 0)
+        present.push_back(i);
+  }
+
+  void fill(units room) {
+    units rest = 0;
+    for (std::size_t i : present)
+      rest += have[i] * problem.cost[i];
+    go(0, room, 0, rest);
+  }
+
+  void go(std::size_t k, units room, units load, units rest) {
     if (bestLoad == load + room || load + std::min(room, rest) <= bestLoad || !steps.spend(1))
       return;
-    if (i == have.size()) {
+    if (k == present.size()) {
       bestLoad = load;
       best = count;
       return;
     }
+    std::size_t i = present[k];
     units c = problem.cost[i];
     for (std::int64_t n = std::min(have[i], room / c); n >= 0; --n) {
       count[i] = n;
-      go(i + 1, room - n * c, load + n * c, rest - have[i] * c);
+      go(k + 1, room - n * c, load + n * c, rest - have[i] * c);
     }
     count[i] = 0;
   }
@@ -128,14 +154,11 @@ bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
     if (remnant(problem, bars[k]) <= 0)
       continue;
     std::vector<std::int64_t> have(problem.cost.size());
-    units rest = 0;
-    for (std::size_t i = 0; i < have.size(); ++i) {
+    for (std::size_t i = 0; i < have.size(); ++i)
       have[i] = bars[0].count[i] + bars[k].count[i];
-      rest += have[i] * problem.cost[i];
-    }
     Steps share(fillSteps);
-    Filling f{problem, have, share, std::vector<std::int64_t>(have.size(), 0), {}};
-    f.go(0, problem.stock[static_cast<std::size_t>(bars[k].length)].S, 0, rest);
+    Filling f(problem, have, share);
+    f.fill(problem.stock[static_cast<std::size_t>(bars[k].length)].S);
     steps.spend(share.done());
     if (f.bestLoad <= load(problem, bars[k]))
       continue;
@@ -154,14 +177,15 @@ bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
 // Re-cuts the chosen bars into less material; false when that fails.
 bool recutInto(const Problem& problem, std::vector<Cut>& bars,
                const std::vector<std::size_t>& chosen, Steps& steps) {
-  Problem part = recut(problem, bars, chosen);
-  if (std::accumulate(part.demand.begin(), part.demand.end(), std::int64_t{0}) > mostPieces)
+  Part part = recut(problem, bars, chosen);
+  const std::vector<std::int64_t>& demand = part.problem.demand;
+  if (std::accumulate(demand.begin(), demand.end(), std::int64_t{0}) > mostPieces)
     return false;
   units freed = 0;
   for (std::size_t c : chosen)
     freed += problem.stock[static_cast<std::size_t>(bars[c].length)].S;
   Steps share(recutSteps);
-  Exhaustion e = exhaust(part, freed, share);
+  Exhaustion e = exhaust(part.problem, freed, share);
   steps.spend(share.done());
   if (!e.found)
     return false;
@@ -169,9 +193,13 @@ bool recutInto(const Problem& problem, std::vector<Cut>& bars,
   for (std::size_t c = 0; c < bars.size(); ++c)
     if (std::find(chosen.begin(), chosen.end(), c) == chosen.end())
       next.push_back(bars[c]);
-  for (const Use& u : *e.found)
+  for (const Use& u : *e.found) {
+    Cut cut{u.cut.length, std::vector<std::int64_t>(problem.cost.size(), 0)};
+    for (std::size_t i = 0; i < part.classes.size(); ++i)
+      cut.count[part.classes[i]] = u.cut.count[i];
     for (std::int64_t b = 0; b < u.bars; ++b)
-      next.push_back(u.cut);
+      next.push_back(cut);
+  }
   bars = std::move(next);
   return true;
 }
