@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <numeric>
 
 namespace qz::solver {
@@ -174,9 +175,98 @@ bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
   return moved;
 }
 
+// For each bar, the first bar cut alike.
+std::vector<std::size_t> firstAlike(const std::vector<Cut>& bars) {
+  std::map<std::pair<int, std::vector<std::int64_t>>, std::size_t> seen;
+  std::vector<std::size_t> first;
+  for (std::size_t k = 0; k < bars.size(); ++k)
+    first.push_back(seen.try_emplace({bars[k].length, bars[k].count}, k).first->second);
+  return first;
+}
+
+// The fullest filling of bar a, then of bar b from what is left, out of
+// the pieces counted in have; the fillings as counts, their loads summed.
+struct TwoFills {
+  std::vector<std::int64_t> a, b;
+  units load = -1;
+};
+TwoFills fillTwo(const Problem& problem, const std::vector<std::int64_t>& have, units a, units b,
+                 Steps& steps) {
+  Filling f(problem, have, steps);
+  f.fill(a);
+  if (f.bestLoad < 0)
+    return {};
+  std::vector<std::int64_t> after(have.size());
+  for (std::size_t i = 0; i < have.size(); ++i)
+    after[i] = have[i] - f.best[i];
+  Filling g(problem, after, steps);
+  g.fill(b);
+  if (g.bestLoad < 0)
+    return {};
+  return {f.best, g.best, f.bestLoad + g.bestLoad};
+}
+
+// Moves pieces among the first bar and two others so that the two are as
+// full as they can be, the first bar taking the rest: the remnant of two
+// bars flows into the first where neither alone can fill up from it. False
+// when the first bar's load falls with no two bars.
+bool gatherTwo(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
+  bool moved = false;
+  std::vector<std::size_t> first = firstAlike(bars);
+  std::size_t since = 1; // bars before this one were tried with another first bar
+  for (std::size_t k = 1; k < bars.size() && !steps.spent(); ++k) {
+    if (remnant(problem, bars[k]) <= 0 || (first[k] < k && first[k] >= since))
+      continue;
+    std::vector<char> tried(bars.size(), 0);
+    for (std::size_t m = 1; m < bars.size() && !steps.spent(); ++m) {
+      // Pairs of bars with remnant are tried once, either bar filled first.
+      if (m == k || (m < k && remnant(problem, bars[m]) > 0) || tried[first[m]])
+        continue;
+      tried[first[m]] = 1;
+      std::vector<std::int64_t> have(problem.cost.size());
+      for (std::size_t i = 0; i < have.size(); ++i)
+        have[i] = bars[0].count[i] + bars[k].count[i] + bars[m].count[i];
+      units Sk = problem.stock[static_cast<std::size_t>(bars[k].length)].S;
+      units Sm = problem.stock[static_cast<std::size_t>(bars[m].length)].S;
+      Steps share(2 * fillSteps);
+      TwoFills one = fillTwo(problem, have, Sk, Sm, share);
+      TwoFills two = fillTwo(problem, have, Sm, Sk, share);
+      steps.spend(share.done());
+      if (two.load > one.load) {
+        std::swap(two.a, two.b);
+        one = std::move(two);
+      }
+      if (one.load <= load(problem, bars[k]) + load(problem, bars[m]))
+        continue;
+      for (std::size_t i = 0; i < have.size(); ++i)
+        bars[0].count[i] = have[i] - one.a[i] - one.b[i];
+      bars[k].count = one.a;
+      bars[m].count = one.b;
+      moved = true;
+      if (load(problem, bars[0]) == 0) {
+        bars.erase(bars.begin());
+        return true;
+      }
+      first = firstAlike(bars);
+      since = k + 1;
+      break;
+    }
+  }
+  return moved;
+}
+
 // Re-cuts the chosen bars into less material; false when that fails.
 bool recutInto(const Problem& problem, std::vector<Cut>& bars,
                const std::vector<std::size_t>& chosen, Steps& steps) {
+  // Less material is shorter by a multiple of the lengths' common divisor,
+  // so the bars' remnant must hold at least that much.
+  units step = 0, spare = 0;
+  for (const Stock& s : problem.stock)
+    step = std::gcd(step, s.S);
+  for (std::size_t c : chosen)
+    spare += remnant(problem, bars[c]);
+  if (spare < step)
+    return false;
   Part part = recut(problem, bars, chosen);
   const std::vector<std::int64_t>& demand = part.problem.demand;
   if (std::accumulate(demand.begin(), demand.end(), std::int64_t{0}) > mostPieces)
@@ -237,7 +327,7 @@ void repack(const Problem& problem, units bound, Solution& best, Steps& steps) {
                   bars.end());
     // Gathering is cheap, and after it one other bar may do.
     if (!recutAny(problem, bars, 1, steps) && !gather(problem, bars, steps) &&
-        (nearFirst || !recutAny(problem, bars, 2, steps))) {
+        !gatherTwo(problem, bars, steps) && (nearFirst || !recutAny(problem, bars, 2, steps))) {
       if (nearFirst)
         return;
       nearFirst = true;
