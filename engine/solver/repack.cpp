@@ -319,7 +319,7 @@ void repack(const Problem& problem, units bound, Solution& best, Steps& steps) {
   std::vector<Cut> bars = barsOf(problem, best);
   Rank bestRank = rank(problem, best);
   // The bar with the most remnant leads; once it is stuck, the bar nearest
-  // to a shorter length does, without the costly re-cut of three bars.
+  // to a shorter length does.
   bool nearFirst = false;
   while (bestRank.material > bound && !steps.spent()) {
     if (nearFirst)
@@ -327,7 +327,7 @@ void repack(const Problem& problem, units bound, Solution& best, Steps& steps) {
                   bars.end());
     // Gathering is cheap, and after it one other bar may do.
     if (!recutAny(problem, bars, 1, steps) && !gather(problem, bars, steps) &&
-        !gatherTwo(problem, bars, steps) && (nearFirst || !recutAny(problem, bars, 2, steps))) {
+        !gatherTwo(problem, bars, steps) && !recutAny(problem, bars, 2, steps)) {
       if (nearFirst)
         return;
       nearFirst = true;
