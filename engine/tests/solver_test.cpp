@@ -178,17 +178,42 @@ TEST(Search, ClosesTheGapOfTheGreedyPacking) {
 }
 
 TEST(Repack, RecutsTheBarsWithRemnantIntoLessMaterial) {
-  // 6000 to buy, one 6500 on hand; three 6000 bars hold the pieces exactly,
-  // but the start leaves 250 in the 6500 and 250 in a 6000.
-  Problem p{{4000, 3250, 3000, 2750, 2000}, {1, 1, 2, 1, 1}, {{6000, 0, true}, {6500, 1, false}}};
-  Solution start{{{1, {0, 1, 1, 0, 0}}, 1}, {{0, {0, 0, 1, 1, 0}}, 1}, {{0, {1, 0, 0, 0, 1}}, 1}};
-  ASSERT_TRUE(valid(p, start));
-  ASSERT_EQ(rank(p, start).material, 18500);
-  Steps steps(plenty);
-  repack(p, 18000, start, steps);
-  EXPECT_TRUE(valid(p, start));
-  EXPECT_EQ(rank(p, start).material, 18000);
-  EXPECT_EQ(rank(p, start).bars, 3);
+  struct Case {
+    const char* why;
+    Problem problem;
+    Solution start;
+    units bound;
+    std::int64_t bars;
+  };
+  const Case cases[] = {
+      // 6000 to buy, one 6500 on hand; three 6000 bars hold the pieces
+      // exactly, but the start leaves 250 in the 6500 and 250 in a 6000.
+      {"one other bar",
+       {{4000, 3250, 3000, 2750, 2000}, {1, 1, 2, 1, 1}, {{6000, 0, true}, {6500, 1, false}}},
+       {{{1, {0, 1, 1, 0, 0}}, 1}, {{0, {0, 0, 1, 1, 0}}, 1}, {{0, {1, 0, 0, 0, 1}}, 1}},
+       18000,
+       3},
+      // Four bars hold the pieces, but no bar alone can take the remnant of
+      // another, nor can three bars be cut into two; only pieces moving
+      // among three bars at a time gather the remnant into one bar.
+      {"two other bars at once",
+       {{3066, 2413, 1924, 452}, {1, 4, 4, 4}, {{6000, 0, true}}},
+       {{{0, {0, 1, 1, 1}}, 2},
+        {{0, {0, 1, 0, 1}}, 1},
+        {{0, {0, 1, 1, 0}}, 1},
+        {{0, {1, 0, 1, 1}}, 1}},
+       24000,
+       4},
+  };
+  for (const Case& c : cases) {
+    Solution s = c.start;
+    ASSERT_TRUE(valid(c.problem, s)) << c.why;
+    Steps steps(plenty);
+    repack(c.problem, c.bound, s, steps);
+    EXPECT_TRUE(valid(c.problem, s)) << c.why;
+    EXPECT_EQ(rank(c.problem, s).material, c.bound) << c.why;
+    EXPECT_EQ(rank(c.problem, s).bars, c.bars) << c.why;
+  }
 }
 
 } // namespace
