@@ -243,10 +243,9 @@ bool gatherTwo(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
       bars[k].count = one.a;
       bars[m].count = one.b;
       moved = true;
-      if (load(problem, bars[0]) == 0) {
-        bars.erase(bars.begin());
+      // A bar left empty is a bar less.
+      if (std::erase_if(bars, [&](const Cut& c) { return load(problem, c) == 0; }) > 0)
         return true;
-      }
       first = firstAlike(bars);
       since = k + 1;
       break;
