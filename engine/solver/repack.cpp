@@ -18,6 +18,8 @@ constexpr std::int64_t mostPieces = 24;
 constexpr std::int64_t recutSteps = 50'000;
 // Steps of filling one bar from the pieces of two.
 constexpr std::int64_t fillSteps = 20'000;
+// Steps of filling two bars jointly where filling one first does not pay.
+constexpr std::int64_t jointSteps = 20'000;
 
 units remnant(const Problem& problem, const Cut& cut) {
   return problem.stock[static_cast<std::size_t>(cut.length)].S - load(problem, cut);
@@ -206,6 +208,53 @@ TwoFills fillTwo(const Problem& problem, const std::vector<std::int64_t>& have, 
   return {f.best, g.best, f.bestLoad + g.bestLoad};
 }
 
+// The fullest joint filling of bars a and b out of the pieces counted in
+// have, better than floor: every filling of a, each with the fullest
+// filling of b from what it leaves. Finds what filling a first misses,
+// where a less full a leaves b the pieces to fill up.
+struct JointFill {
+  const Problem& problem;
+  const std::vector<std::int64_t>& have;
+  units b;
+  Steps& steps;
+  TwoFills best;
+  std::vector<std::size_t> present;
+  std::vector<std::int64_t> count;
+  units total = 0;
+
+  void fill(units a) {
+    for (std::size_t i = 0; i < have.size(); ++i)
+      if (have[i] > 0) {
+        present.push_back(i);
+        total += have[i] * problem.cost[i];
+      }
+    count.assign(have.size(), 0);
+    go(0, a, 0, total);
+  }
+
+  void go(std::size_t k, units room, units load, units rest) {
+    if (std::min(load + std::min(room, rest) + b, total) <= best.load || !steps.spend(1))
+      return;
+    if (k == present.size()) {
+      std::vector<std::int64_t> after(have.size());
+      for (std::size_t i = 0; i < have.size(); ++i)
+        after[i] = have[i] - count[i];
+      Filling g(problem, after, steps);
+      g.fill(b);
+      if (g.bestLoad >= 0 && load + g.bestLoad > best.load)
+        best = {count, g.best, load + g.bestLoad};
+      return;
+    }
+    std::size_t i = present[k];
+    units c = problem.cost[i];
+    for (std::int64_t n = std::min(have[i], room / c); n >= 0; --n) {
+      count[i] = n;
+      go(k + 1, room - n * c, load + n * c, rest - have[i] * c);
+    }
+    count[i] = 0;
+  }
+};
+
 // Moves pieces among the first bar and two others so that the two are as
 // full as they can be, the first bar taking the rest: the remnant of two
 // bars flows into the first where neither alone can fill up from it. False
@@ -235,6 +284,13 @@ bool gatherTwo(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
       if (two.load > one.load) {
         std::swap(two.a, two.b);
         one = std::move(two);
+      }
+      if (one.load <= load(problem, bars[k]) + load(problem, bars[m])) {
+        Steps joint(jointSteps);
+        JointFill j{problem, have, Sm, joint, one, {}, {}, 0};
+        j.fill(Sk);
+        steps.spend(joint.done());
+        one = std::move(j.best);
       }
       if (one.load <= load(problem, bars[k]) + load(problem, bars[m]))
         continue;
