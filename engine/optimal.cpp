@@ -19,7 +19,7 @@ namespace {
 // limits keep the rare hard code under about a second natively, and they
 // fix the plan: another value gives another plan on hard codes.
 constexpr std::int64_t assessSteps = 20'000'000;
-constexpr std::int64_t searchSteps = 200'000'000;
+constexpr std::int64_t searchSteps = 100'000'000;
 // Steps between two reports to the watcher: a few milliseconds of work, so
 // the page can show progress without the reports costing time.
 constexpr std::int64_t progressEvery = 2'000'000;
