@@ -78,47 +78,73 @@ Part recut(const Problem& problem, const std::vector<Cut>& bars,
   return part;
 }
 
-// The fullest filling of a bar from the pieces counted in have, as counts
-// per cost; only the costs present are branched on.
-struct Filling {
+// The fillings of a bar from the pieces counted in have, as counts per
+// cost, most of each cost first; only the costs present are branched on.
+// The visitor cuts branches (enter) and takes each whole filling (leaf).
+struct Fillings {
   const Problem& problem;
   const std::vector<std::int64_t>& have;
-  Steps& steps;
   std::vector<std::size_t> present;
-  std::vector<std::int64_t> count, best;
-  units bestLoad = -1;
+  std::vector<std::int64_t> count;
+  units total = 0; // of every piece in have
 
-  Filling(const Problem& p, const std::vector<std::int64_t>& h, Steps& s)
-      : problem(p), have(h), steps(s), count(h.size(), 0) {
+  Fillings(const Problem& p, const std::vector<std::int64_t>& h)
+      : problem(p), have(h), count(h.size(), 0) {
     for (std::size_t i = 0; i < h.size(); ++i)
-      if (h[i] > 0)
+      if (h[i] > 0) {
         present.push_back(i);
+        total += h[i] * p.cost[i];
+      }
   }
 
-  void fill(units room) {
-    units rest = 0;
-    for (std::size_t i : present)
-      rest += have[i] * problem.cost[i];
-    go(0, room, 0, rest);
-  }
+  template <class Visitor> void walk(units room, Visitor& v) { go(0, room, 0, total, v); }
 
-  void go(std::size_t k, units room, units load, units rest) {
-    if (bestLoad == load + room || load + std::min(room, rest) <= bestLoad || !steps.spend(1))
+  template <class Visitor> void go(std::size_t k, units room, units load, units rest, Visitor& v) {
+    if (!v.enter(load, room, rest))
       return;
     if (k == present.size()) {
-      bestLoad = load;
-      best = count;
+      v.leaf(count, load);
       return;
     }
     std::size_t i = present[k];
     units c = problem.cost[i];
     for (std::int64_t n = std::min(have[i], room / c); n >= 0; --n) {
       count[i] = n;
-      go(k + 1, room - n * c, load + n * c, rest - have[i] * c);
+      go(k + 1, room - n * c, load + n * c, rest - have[i] * c, v);
     }
     count[i] = 0;
   }
 };
+
+// The pieces of have that taken leaves.
+std::vector<std::int64_t> left(const std::vector<std::int64_t>& have,
+                               const std::vector<std::int64_t>& taken) {
+  std::vector<std::int64_t> rest(have.size());
+  for (std::size_t i = 0; i < have.size(); ++i)
+    rest[i] = have[i] - taken[i];
+  return rest;
+}
+
+struct Filling {
+  std::vector<std::int64_t> best;
+  units bestLoad = -1;
+};
+
+// The fullest filling of a bar of length room from the pieces counted in have.
+Filling fullest(const Problem& problem, const std::vector<std::int64_t>& have, units room,
+                Steps& steps) {
+  struct Visitor {
+    Steps& steps;
+    Filling f;
+    bool enter(units load, units room, units rest) {
+      return f.bestLoad != load + room && load + std::min(room, rest) > f.bestLoad &&
+             steps.spend(1);
+    }
+    void leaf(const std::vector<std::int64_t>& count, units load) { f = {count, load}; }
+  } v{steps, {}};
+  Fillings(problem, have).walk(room, v);
+  return std::move(v.f);
+}
 
 // The bar that lacks the least remnant to be cut from the next shorter
 // length still to be had, or to be dropped: where gathering pays soonest
@@ -160,8 +186,8 @@ bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
     for (std::size_t i = 0; i < have.size(); ++i)
       have[i] = bars[0].count[i] + bars[k].count[i];
     Steps share(fillSteps);
-    Filling f(problem, have, share);
-    f.fill(problem.stock[static_cast<std::size_t>(bars[k].length)].S);
+    Filling f =
+        fullest(problem, have, problem.stock[static_cast<std::size_t>(bars[k].length)].S, share);
     steps.spend(share.done());
     if (f.bestLoad <= load(problem, bars[k]))
       continue;
@@ -194,15 +220,10 @@ struct TwoFills {
 };
 TwoFills fillTwo(const Problem& problem, const std::vector<std::int64_t>& have, units a, units b,
                  Steps& steps) {
-  Filling f(problem, have, steps);
-  f.fill(a);
+  Filling f = fullest(problem, have, a, steps);
   if (f.bestLoad < 0)
     return {};
-  std::vector<std::int64_t> after(have.size());
-  for (std::size_t i = 0; i < have.size(); ++i)
-    after[i] = have[i] - f.best[i];
-  Filling g(problem, after, steps);
-  g.fill(b);
+  Filling g = fullest(problem, left(have, f.best), b, steps);
   if (g.bestLoad < 0)
     return {};
   return {f.best, g.best, f.bestLoad + g.bestLoad};
@@ -212,48 +233,27 @@ TwoFills fillTwo(const Problem& problem, const std::vector<std::int64_t>& have, 
 // have, better than floor: every filling of a, each with the fullest
 // filling of b from what it leaves. Finds what filling a first misses,
 // where a less full a leaves b the pieces to fill up.
-struct JointFill {
-  const Problem& problem;
-  const std::vector<std::int64_t>& have;
-  units b;
-  Steps& steps;
-  TwoFills best;
-  std::vector<std::size_t> present;
-  std::vector<std::int64_t> count;
-  units total = 0;
-
-  void fill(units a) {
-    for (std::size_t i = 0; i < have.size(); ++i)
-      if (have[i] > 0) {
-        present.push_back(i);
-        total += have[i] * problem.cost[i];
-      }
-    count.assign(have.size(), 0);
-    go(0, a, 0, total);
-  }
-
-  void go(std::size_t k, units room, units load, units rest) {
-    if (std::min(load + std::min(room, rest) + b, total) <= best.load || !steps.spend(1))
-      return;
-    if (k == present.size()) {
-      std::vector<std::int64_t> after(have.size());
-      for (std::size_t i = 0; i < have.size(); ++i)
-        after[i] = have[i] - count[i];
-      Filling g(problem, after, steps);
-      g.fill(b);
+TwoFills fillJointly(const Problem& problem, const std::vector<std::int64_t>& have, units a,
+                     units b, TwoFills floor, Steps& steps) {
+  Fillings first(problem, have);
+  struct Visitor {
+    const Problem& problem;
+    const std::vector<std::int64_t>& have;
+    units b, total;
+    Steps& steps;
+    TwoFills best;
+    bool enter(units load, units room, units rest) {
+      return std::min(load + std::min(room, rest) + b, total) > best.load && steps.spend(1);
+    }
+    void leaf(const std::vector<std::int64_t>& count, units load) {
+      Filling g = fullest(problem, left(have, count), b, steps);
       if (g.bestLoad >= 0 && load + g.bestLoad > best.load)
         best = {count, g.best, load + g.bestLoad};
-      return;
     }
-    std::size_t i = present[k];
-    units c = problem.cost[i];
-    for (std::int64_t n = std::min(have[i], room / c); n >= 0; --n) {
-      count[i] = n;
-      go(k + 1, room - n * c, load + n * c, rest - have[i] * c);
-    }
-    count[i] = 0;
-  }
-};
+  } v{problem, have, b, first.total, steps, std::move(floor)};
+  first.walk(a, v);
+  return std::move(v.best);
+}
 
 // Moves pieces among the first bar and two others so that the two are as
 // full as they can be, the first bar taking the rest: the remnant of two
@@ -287,10 +287,8 @@ bool gatherTwo(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
       }
       if (one.load <= load(problem, bars[k]) + load(problem, bars[m])) {
         Steps joint(jointSteps);
-        JointFill j{problem, have, Sm, joint, one, {}, {}, 0};
-        j.fill(Sk);
+        one = fillJointly(problem, have, Sk, Sm, std::move(one), joint);
         steps.spend(joint.done());
-        one = std::move(j.best);
       }
       if (one.load <= load(problem, bars[k]) + load(problem, bars[m]))
         continue;
