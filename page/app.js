@@ -3,7 +3,6 @@
 import { lang, result, setLang, setResult } from './state.js';
 import { T } from './texts.js';
 import { init, setMessages, settings, getStockMap, optimize, prepareCollation } from './engine.js';
-import { prepareNumbers } from './format.js';
 import {
   $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
 } from './tables.js';
@@ -124,8 +123,8 @@ async function startEngine() {
 }
 
 // The engine module compiles in the background while the page labels itself,
-// loads the sample and makes its number and collation rules. If the engine
-// cannot start, the page is still labelled and filled, and says why.
+// loads the sample and makes its collation rules. If the engine cannot start,
+// the page is still labelled and filled, and says why.
 async function startPage() {
   const engine = startEngine();
   wireControls();
@@ -133,7 +132,6 @@ async function startPage() {
   $('language').value = lang;
   applyLanguage();
   sample();
-  prepareNumbers();
   prepareCollation();
   try {
     await engine;
