@@ -122,9 +122,11 @@ async function startEngine() {
   setMessages(T);
 }
 
-// The engine module compiles in the background while the page labels itself,
-// loads the sample and makes its collation rules. If the engine cannot start,
-// the page is still labelled and filled, and says why.
+// The engine module compiles in the background while the page labels itself
+// and loads the sample. If the engine cannot start, the page is still labelled
+// and filled, and says why. The sample's lengths all differ, so its plan
+// compares no texts: the collation rules, tens of milliseconds to make, are
+// made once the page is idle, for the first job that needs them.
 async function startPage() {
   const engine = startEngine();
   wireControls();
@@ -132,7 +134,6 @@ async function startPage() {
   $('language').value = lang;
   applyLanguage();
   sample();
-  prepareCollation();
   try {
     await engine;
   } catch (e) {
@@ -140,6 +141,7 @@ async function startPage() {
     return;
   }
   run();
+  requestIdleCallback(prepareCollation);
   requestIdleCallback(warmEngine);
 }
 
