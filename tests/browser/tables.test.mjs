@@ -137,7 +137,7 @@ test('the document holds every element in its place', async () => {
 test('the page is one file: each end tag once, the logo 300 × 174 with a clear background', async () => {
   const html = readFileSync(process.env.QZ_PAGE, 'utf8');
   for (const tag of ['</head>', '</body>']) assert.equal(html.split(tag).length - 1, 1, tag);
-  assert.doesNotMatch(html, /\s(src|href)="(?!data:)/);
+  assert.doesNotMatch(html, /\s(src|href)="(?!data:|#)/);
 
   const page = await live();
   const logo = await page.evaluate(() => {
