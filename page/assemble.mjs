@@ -211,14 +211,53 @@ function checkReferences(html, css) {
   }
 }
 
+// The page is written in ASCII alone: characters beyond it stand as character
+// references in the markup and as \u escapes in the script. The browser then
+// decodes and parses it as one-byte text, which took it about a tenth of the
+// start with the texts of eleven languages in the script.
+const beyondAscii = /[^\0-\x7f]/;
+
+function asciiMarkup(html) {
+  return html.replace(/[^\0-\x7f]/gu, (c) => `&#x${c.codePointAt(0).toString(16)};`);
+}
+
+// The escaped script must mean what the script meant: the same syntax tree,
+// but for source positions and the raw spelling of literals. A tagged template
+// would see that raw spelling.
+function programTree(script) {
+  const tree = parse(script, { ecmaVersion: 'latest', sourceType: 'script' });
+  return JSON.stringify(tree, (key, value) => {
+    if (value?.type === 'TaggedTemplateExpression' && beyondAscii.test(script.slice(value.start, value.end))) {
+      fail('a tagged template holds characters beyond ASCII, which the page writes as escapes');
+    }
+    if (key === 'start' || key === 'end' || key === 'raw') return undefined;
+    return typeof value === 'bigint' ? String(value) : value;
+  });
+}
+
+function asciiScript(script) {
+  const escaped = script.replace(/[^\0-\x7f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+  if (escaped === script) return script;
+  const original = programTree(script);
+  let same = false;
+  try {
+    same = programTree(escaped) === original;
+  } catch (e) {
+    if (e instanceof AssemblyError) throw e;
+  }
+  if (!same) fail('the script changes meaning when written in ASCII: a character beyond it stands outside a literal or comment, or after a backslash');
+  return escaped;
+}
+
 // sources: { html, css, logo (bytes), wasm (bytes), modules and worker: [{ name, text }] }
 export function assemble(sources) {
   if (Buffer.from(sources.wasm).subarray(0, 4).toString('latin1') !== '\0asm') {
     fail('the engine file is not a WebAssembly module');
   }
-  const script = pageScript(sources.modules, sources.worker);
+  const script = asciiScript(pageScript(sources.modules, sources.worker));
   checkInline(sources.css, script);
-  let html = sources.html;
+  if (beyondAscii.test(sources.css)) fail('the style sheet holds a character beyond ASCII: write it as a CSS escape');
+  let html = asciiMarkup(sources.html);
   html = replaceOnce(html, styleTag, `<style>\n${sources.css.trim()}\n</style>`);
   html = replaceOnce(html, logoRef, `src="data:image/png;base64,${Buffer.from(sources.logo).toString('base64')}"`);
   const wasmBase64 = Buffer.from(sources.wasm).toString('base64');

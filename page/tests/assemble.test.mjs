@@ -70,6 +70,21 @@ test('the page inlines style, logo, engine and modules into one classic script',
   assert.ok(template.removed);
 });
 
+test('the page is written in ASCII, its texts reaching the document and the script unchanged', () => {
+  const text = 'Çıkış — العربية 中文 😀';
+  const texts = { name: 'texts.js', text: `export const label = '${text}';\n// ${text}\nexport const shown = \`${text} \${label.length}\`;\n` };
+  const page = assemble(sources({
+    html: html.replace('alt="QZ">', `alt="QZ" title="${text}"><p>${text}</p>`),
+    modules: [...sources().modules, texts],
+  }));
+  assert.doesNotMatch(page, /[^\0-\x7f]/);
+  const references = (markup) => markup.replace(/&#x([0-9a-f]+);/g, (_, hex) => String.fromCodePoint(parseInt(hex, 16)));
+  assert.equal(references(page.match(/<p>(.*)<\/p>/)[1]), text);
+  assert.equal(references(page.match(/ title="([^"]*)"/)[1]), text);
+  const { script, document } = scriptOf(page);
+  assert.deepEqual([...vm.runInNewContext(`${script}\n[label, shown];`, { document })], [text, `${text} ${text.length}`]);
+});
+
 test('the worker is the engine and the search in one script, started on its own scope', () => {
   const { script, document } = scriptOf(assemble(sources()));
   const workerSource = vm.runInNewContext(`${script}\nworkerSource;`, { document });
@@ -100,6 +115,9 @@ test('faults in the modules stop the assembly', () => {
     ['a worker module importing the page', withWorkerModule('more.js', "import { lang } from './state.js';"), /more\.js:1: imports '\.\/state\.js', which is not one of the worker modules/],
     ['a name declared twice in the worker', withWorkerModule('more.js', 'function init() {}'), /'init' is declared in both engine\.js and more\.js/],
     ['a module redeclaring the worker constant', withModule('render.js', 'let workerSource;'), /'workerSource'/],
+    ['a character beyond ASCII outside a literal', withModule('render.js', 'const\u00a0a = 1;'), /changes meaning when written in ASCII/],
+    ['a character beyond ASCII after a backslash', withModule('render.js', "const a = '\\é';"), /changes meaning when written in ASCII/],
+    ['a tagged template beyond ASCII', withModule('render.js', 'const a = String.raw`é`;'), /tagged template/],
   ];
   for (const [name, change, message] of cases) {
     assert.throws(() => assemble(sources(change)), (e) => e instanceof AssemblyError && message.test(e.message), name);
@@ -117,6 +135,7 @@ test('end tags, inline breakers and external references stop the assembly', () =
     ['a link to another file', { html: html.replace('<body>', '<body><link rel="icon" href=favicon.ico>') }, /href="favicon\.ico"/],
     ['a style sheet import', { css: '@import "more.css";' }, /@import/],
     ['a style sheet url', { css: "body { background: url('bg.png'); }" }, /url\(bg\.png\)/],
+    ['a character beyond ASCII in the style sheet', { css: 'a::after { content: "→"; }' }, /style sheet holds a character beyond ASCII/],
     ['a missing marker', { html: html.replace('<link rel="stylesheet" href="style.css">', '') }, /exactly once, found 0/],
     ['an engine that is not WebAssembly', { wasm: new Uint8Array(0) }, /not a WebAssembly module/],
   ];
