@@ -91,64 +91,91 @@ function drawBlockContent(p, number, K) {
 }
 
 // Plans of thousands of patterns: a block far from view is drawn empty and
-// holds its pattern (block.pattern) and number until it comes near the view
-// or the page is printed. The first blocks, and those near the view when the
-// plan is drawn again, are drawn at once.
+// waits, holding its pattern, until it comes near the view or the page is
+// printed. The first blocks, and those near the view when the plan is drawn
+// again, are drawn at once.
 const blocksAtOnce = 30;
+// Waiting blocks are watched a group at a time, through the first block of
+// each group: the browser checks a tenth of the blocks. A group in view has
+// its first block, or the next group's, within the margin as long as its
+// blocks average under 450 px (an empty one is 219 px).
+const blocksPerGroup = 10;
+const nearMargin = '2000px 0px';
 // The plan drawn last: drawn again (in another language), its blocks keep their places.
 let drawnPlan = null;
+// Per block of the drawn plan: its pattern while it waits, else null.
+let waiting = [];
+// The groups whose first block is near the view, as the browser last said.
+// Blocks are about equally high, so after drawing again the same groups are in view.
+let groupsNearView = new Set();
+let groupWatch = null;
 
-// The numbers of the blocks near the view, as the browser last said. Blocks
-// are about equally high, so after drawing again the same numbers are in view.
-let blocksNearView = new Set();
+const groupOf = (k) => Math.floor(k / blocksPerGroup);
 
-function fillBlock(block) {
-  block.innerHTML = drawBlockContent(block.pattern, block.number, drawnPlan.K);
-  block.pattern = null;
+// A group is drawn when its first block or the next group's comes near the view.
+const nearView = (k) => groupsNearView.has(groupOf(k)) || groupsNearView.has(groupOf(k) + 1);
+
+function fillBlock(block, k) {
+  block.innerHTML = drawBlockContent(waiting[k], k + 1, drawnPlan.K);
+  waiting[k] = null;
 }
 
-// Blocks out of view skip their layout (content-visibility); the event says
-// when one comes near the view or leaves it.
-function blockNearView(event) {
-  const block = event.target;
-  if (!block.number) return;
-  if (event.skipped) return blocksNearView.delete(block.number);
-  blocksNearView.add(block.number);
-  if (block.pattern) fillBlock(block);
+function fillGroup(group) {
+  const blocks = $('patterns').children;
+  const end = Math.min((group + 1) * blocksPerGroup, waiting.length);
+  for (let k = Math.max(group * blocksPerGroup, 0); k < end; k++) if (waiting[k]) fillBlock(blocks[k], k);
+}
+
+function groupsSeen(entries) {
+  for (const { target, isIntersecting } of entries) {
+    const group = groupOf(target.number - 1);
+    if (!isIntersecting) groupsNearView.delete(group);
+    else {
+      groupsNearView.add(group);
+      fillGroup(group - 1);
+      fillGroup(group);
+    }
+  }
+}
+
+// The new blocks say for themselves whether they are near the view.
+function watchGroups(blocks) {
+  groupWatch?.disconnect();
+  groupsNearView = new Set();
+  if (blocks.length <= blocksAtOnce) return;
+  groupWatch ??= new IntersectionObserver(groupsSeen, { rootMargin: nearMargin });
+  for (let k = 0; k < blocks.length; k += blocksPerGroup) {
+    blocks[k].number = k + 1;
+    groupWatch.observe(blocks[k]);
+  }
 }
 
 // Printing lays out every block: the whole plan is drawn in one step, as one
 // parse of its markup costs less than one per block.
-function fillAllBlocks(patterns) {
-  if (patterns.isConnected && Array.prototype.some.call(patterns.children, (block) => block.pattern)) {
-    drawBlocks(drawnPlan, () => true);
-  }
+function fillAllBlocks() {
+  if (waiting.some(Boolean)) drawBlocks(drawnPlan, () => true);
 }
 
 export function wirePlan() {
-  const patterns = $('patterns');
-  patterns.addEventListener('contentvisibilityautostatechange', blockNearView, { capture: true });
-  addEventListener('beforeprint', () => fillAllBlocks(patterns));
+  addEventListener('beforeprint', fillAllBlocks);
 }
 
 function drawBlocks(r, now) {
-  const blocks = r.patterns.map((p, k) => `<div class="pattern">${now(k) ? drawBlockContent(p, k + 1, r.K) : ''}</div>`);
-  $('patterns').innerHTML = blocks.join('');
-  // The new blocks say for themselves whether they are near the view.
-  blocksNearView = new Set();
-  Array.from($('patterns').children, (block, k) => {
-    block.number = k + 1;
-    if (!now(k)) block.pattern = r.patterns[k];
-  });
+  const patterns = $('patterns');
+  patterns.innerHTML = r.patterns.map((p, k) => `<div class="pattern">${now(k) ? drawBlockContent(p, k + 1, r.K) : ''}</div>`).join('');
+  waiting = r.patterns.map((p, k) => (now(k) ? null : p));
+  watchGroups(patterns.children);
 }
 
 // Blocks near the view are drawn anew at once, the others emptied until they come near it.
 function redrawBlocks(r) {
-  Array.from($('patterns').children, (block, k) => {
-    block.pattern = r.patterns[k];
-    if (k < blocksAtOnce || blocksNearView.has(k + 1)) fillBlock(block);
-    else if (block.firstChild) block.replaceChildren();
-  });
+  const blocks = $('patterns').children;
+  for (let k = 0; k < blocks.length; k++) {
+    const drawn = !waiting[k];
+    waiting[k] = r.patterns[k];
+    if (k < blocksAtOnce || nearView(k)) fillBlock(blocks[k], k);
+    else if (drawn) blocks[k].replaceChildren();
+  }
 }
 
 export function render(r) {
@@ -160,6 +187,6 @@ export function render(r) {
   $('orders').innerHTML = r.orders.map(drawOrder).join('');
   $('legend').innerHTML = drawLegend(r);
   if (r === drawnPlan && $('patterns').children.length === r.patterns.length) redrawBlocks(r);
-  else drawBlocks(r, (k) => k < blocksAtOnce || blocksNearView.has(k + 1));
+  else drawBlocks(r, (k) => k < blocksAtOnce || nearView(k));
   drawnPlan = r;
 }
