@@ -126,8 +126,10 @@ function fillGroup(group) {
   for (let k = Math.max(group * blocksPerGroup, 0); k < end; k++) if (waiting[k]) fillBlock(blocks[k], k);
 }
 
+// Blocks of a plan drawn since may still be reported: they are gone.
 function groupsSeen(entries) {
   for (const { target, isIntersecting } of entries) {
+    if (!target.isConnected) continue;
     const group = groupOf(target.number - 1);
     if (!isIntersecting) groupsNearView.delete(group);
     else {

@@ -325,15 +325,15 @@ test('every pattern block of a long plan is printed, each once and with its whol
 test('a block far down a long plan shows its strip when scrolled to, and again after a language switch', async () => {
   const r = workshopPlan(600);
   await draw(r);
-  const far = page.locator('#patterns .pattern').nth(500);
+  const far = page.locator('#patterns .pattern').nth(505);
   await far.scrollIntoViewIfNeeded();
-  await page.waitForFunction(() => document.querySelectorAll('#patterns .pattern')[500].querySelector('.seg'));
+  await page.waitForFunction(() => document.querySelectorAll('#patterns .pattern')[505].querySelector('.seg'));
   const shown = await stripOf(far);
-  await draw({ ...r, patterns: [r.patterns[500]] });
+  await draw({ ...r, patterns: [r.patterns[505]] });
   assert.deepEqual(await stripOf(page.locator('#patterns .pattern').first()), shown);
 
   await draw(r);
-  const passed = page.locator('#patterns .pattern').nth(100);
+  const passed = page.locator('#patterns .pattern').nth(104);
   for (const block of [passed, far]) {
     await block.scrollIntoViewIfNeeded();
     await block.locator('.seg').first().waitFor();
@@ -342,14 +342,14 @@ test('a block far down a long plan shows its strip when scrolled to, and again a
   const drawnAtOnce = await page.evaluate((r) => {
     setLang('en');
     render(r);
-    return Boolean(document.querySelectorAll('#patterns .pattern')[500].querySelector('.seg'));
+    return Boolean(document.querySelectorAll('#patterns .pattern')[505].querySelector('.seg'));
   }, r);
   assert.equal(drawnAtOnce, true);
   assert.deepEqual(await stripOf(far), shown);
   // A block drawn before, now far from view, is drawn in the new language when it comes near it again.
   await passed.scrollIntoViewIfNeeded();
   await passed.locator('.seg').first().waitFor();
-  assert.match(await passed.locator('.patternhead').textContent(), /^Pattern 101 · /);
+  assert.match(await passed.locator('.patternhead').textContent(), /^Pattern 105 · /);
   assert.match(await passed.locator('.details').textContent(), /Stock: 6.000 mm/);
   await page.evaluate(() => window.scrollTo(0, 0));
 });
