@@ -126,7 +126,8 @@ function fillGroup(group) {
   for (let k = Math.max(group * blocksPerGroup, 0); k < end; k++) if (waiting[k]) fillBlock(blocks[k], k);
 }
 
-// Blocks of a plan drawn since may still be reported: they are gone.
+// A group's first block comes near the view: that group and the one before it
+// are drawn. Blocks of a plan drawn since may still be reported; they are gone.
 function groupsSeen(entries) {
   for (const { target, isIntersecting } of entries) {
     if (!target.isConnected) continue;
