@@ -96,6 +96,19 @@ units reachable(const Problem& problem, units least, units g, units fallback) {
 } // namespace
 
 units roundUp(const Problem& problem, units least) {
+  // The bars every packing must cut are part of every total; the others
+  // round as usual.
+  units base = 0;
+  for (const Stock& s : problem.stock)
+    base = plus(base, times(s.least, s.S));
+  if (base > 0) {
+    Problem rest = problem;
+    for (Stock& s : rest.stock) {
+      s.onHand = std::max<std::int64_t>(s.onHand - s.least, 0);
+      s.least = 0;
+    }
+    return plus(base, roundUp(rest, least - base));
+  }
   if (least <= 0 || problem.stock.empty())
     return std::max<units>(least, 0);
   units g = 0;

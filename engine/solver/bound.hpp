@@ -17,7 +17,7 @@
 namespace qz::solver {
 
 // The least total that whole bars of the problem's lengths, within their
-// limits, reach at or above least; least itself, rounded up to the lengths'
+// limits and least counts, reach at or above least; least itself, rounded up to the lengths'
 // greatest common divisor, when that total is too far to search.
 units roundUp(const Problem& problem, units least);
 

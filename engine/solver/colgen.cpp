@@ -21,11 +21,12 @@ constexpr double gainTolerance = 1e-9;
 constexpr double boundSlack = 1e-9;
 
 // The master LP: one row per cost still wanted, one per length on hand
-// that cannot be bought; lengths scaled by the longest so costs are near 1.
+// that cannot be bought, one per length with a least count; lengths scaled
+// by the longest so costs are near 1.
 struct Master {
   const Problem& problem;
   double scale;
-  std::vector<int> rowOfCost, rowOfLength;
+  std::vector<int> rowOfCost, rowOfLength, rowOfLeast;
   std::vector<double> rhs;
   std::vector<bool> atMost;
   std::vector<std::int64_t> limit; // per length, bars a packing can use
@@ -50,6 +51,13 @@ struct Master {
         atMost.push_back(true);
       }
     }
+    for (const Stock& s : p.stock) {
+      rowOfLeast.push_back(s.least > 0 ? static_cast<int>(rhs.size()) : -1);
+      if (s.least > 0) {
+        rhs.push_back(static_cast<double>(s.least));
+        atMost.push_back(false);
+      }
+    }
   }
 
   double costOf(int length) const {
@@ -62,6 +70,8 @@ struct Master {
       if (cut.count[i] > 0 && rowOfCost[i] >= 0)
         e.push_back({rowOfCost[i], static_cast<double>(std::min(cut.count[i], problem.demand[i]))});
     if (int row = rowOfLength[static_cast<std::size_t>(cut.length)]; row >= 0)
+      e.push_back({row, 1.0});
+    if (int row = rowOfLeast[static_cast<std::size_t>(cut.length)]; row >= 0)
       e.push_back({row, 1.0});
     return e;
   }
@@ -115,6 +125,12 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       if (int row = m.rowOfLength[j]; row >= 0) {
         w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
         worth -= w * static_cast<double>(m.limit[j]);
+      }
+      // A least count pays its bars as a price of their own.
+      if (int row = m.rowOfLeast[j]; row >= 0) {
+        double v = std::max(0.0, y[static_cast<std::size_t>(row)]);
+        w -= v;
+        worth += v * static_cast<double>(problem.stock[j].least);
       }
       Packing& best = packings[k];
       double c = m.costOf(static_cast<int>(j));

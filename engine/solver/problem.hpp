@@ -12,11 +12,13 @@ namespace qz::solver {
 
 inline constexpr std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
 
-// One bar length: the bars on hand, and whether more can be bought.
+// One bar length: the bars on hand, and whether more can be bought; least
+// is the fewest bars of it a packing must cut, set only while branching.
 struct Stock {
   units S = 0;
   std::int64_t onHand = 0;
   bool buyable = false;
+  std::int64_t least = 0;
   // The most bars of this length a packing can use.
   std::int64_t limit() const { return buyable ? unlimited : onHand; }
 };

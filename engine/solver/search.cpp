@@ -146,4 +146,15 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
   return d.reached();
 }
 
+std::optional<Solution> complete(const Problem& problem, units bound, units below,
+                                 std::vector<Cut>& pool, Steps& steps) {
+  Solution found;
+  Diver d{problem, bound, pool, found, Rank{below, 0, 0, 0}, steps};
+  for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
+    d.dive(problem, {}, 0, limit);
+  if (found.empty())
+    return std::nullopt;
+  return found;
+}
+
 } // namespace qz::solver

@@ -12,6 +12,8 @@
 #include "problem.hpp"
 #include "steps.hpp"
 
+#include <optional>
+
 namespace qz::solver {
 
 // Improves best (a valid solution of problem) until its material reaches
@@ -20,5 +22,10 @@ namespace qz::solver {
 // it reached bound, or every packing was tried.
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
             Steps& steps);
+
+// Dives alone for a packing of problem with less material than below, down
+// to bound; the least found, or nothing.
+std::optional<Solution> complete(const Problem& problem, units bound, units below,
+                                 std::vector<Cut>& pool, Steps& steps);
 
 } // namespace qz::solver

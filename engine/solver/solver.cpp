@@ -3,6 +3,7 @@
 #include "bound.hpp"
 #include "clamped.hpp"
 #include "colgen.hpp"
+#include "counts.hpp"
 #include "search.hpp"
 
 #include <algorithm>
@@ -16,6 +17,10 @@ namespace {
 // basis inverse grows with their square and each pivot with it, so such a
 // code would take seconds; it gets the trivial bound instead.
 constexpr std::size_t costLimit = 250;
+// Steps of branching on the counts of bars once the search is stuck: a few
+// dozen branches of a workshop code, each a relaxation of a few hundred
+// thousand steps and perhaps dives; more prove few codes more.
+constexpr std::int64_t branchSteps = 30'000'000;
 
 int classOf(const Problem& problem, units cost) {
   auto at = std::lower_bound(problem.cost.begin(), problem.cost.end(), cost, std::greater<>());
@@ -89,8 +94,10 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
   out.best = std::move(known);
   if (!tractable(problem))
     out.bound = quickBound(problem);
-  else
+  else {
     out.bound = relax(problem, pool, out.used, steps).bound;
+    out.relaxed = !steps.spent();
+  }
   // A packing's material bounds nothing from below; a bound above it would
   // be a fault, and the plan's own figure is the safe one to show.
   out.bound = std::min(out.bound, out.used);
@@ -101,11 +108,23 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
 void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps) {
   if (outcome.proven || !tractable(problem))
     return;
-  bool least = search(problem, outcome.bound, pool, outcome.best, steps);
+  // The relaxation of a code of many costs may need more steps than its
+  // own share; what it finds now spares the search.
+  if (!outcome.relaxed)
+    outcome.bound = std::min(
+        std::max(outcome.bound, relax(problem, pool, outcome.used, steps).bound), outcome.used);
+  bool least =
+      outcome.used == outcome.bound || search(problem, outcome.bound, pool, outcome.best, steps);
   outcome.used = rank(problem, outcome.best).material;
   // Tried every packing: the least material is known, and it is the bound.
   if (least)
     outcome.bound = outcome.used;
+  else {
+    Steps share(branchSteps);
+    outcome.bound = branchOnCounts(problem, outcome.bound, outcome.best, pool, share);
+    steps.spend(share.done());
+    outcome.used = rank(problem, outcome.best).material;
+  }
   outcome.proven = outcome.used == outcome.bound;
 }
 

@@ -38,13 +38,15 @@ struct Outcome {
   Solution best;
   units used = 0, bound = 0;
   bool proven = false;
+  bool relaxed = true; // the relaxation ran to its end, not out of steps
 };
 
 // The bound for a known packing of the problem: its material, the rounded
 // relaxation bound, and whether they meet. pool receives the cuts found.
 Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, Steps& steps);
 
-// Searches for a packing better than outcome.best, down to outcome.bound.
+// Searches for a packing better than outcome.best, down to outcome.bound,
+// after raising the bound where the relaxation left room.
 void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps);
 
 } // namespace qz::solver

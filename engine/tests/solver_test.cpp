@@ -1,7 +1,9 @@
 // The solver's units on small cases with known answers: the LP, the pricing
-// knapsack against enumeration, the rounding of bounds to whole bars, and
-// the search on a case where the greedy packing needs a bar too many.
+// knapsack against enumeration, the rounding of bounds to whole bars, the
+// search on a case where the greedy packing needs a bar too many, and
+// branching on the counts of bars where the relaxation's bound is short.
 #include "solver/bound.hpp"
+#include "solver/counts.hpp"
 #include "solver/knapsack.hpp"
 #include "solver/lp.hpp"
 #include "solver/repack.hpp"
@@ -213,6 +215,57 @@ TEST(Repack, RecutsTheBarsWithRemnantIntoLessMaterial) {
     EXPECT_TRUE(valid(c.problem, s)) << c.why;
     EXPECT_EQ(rank(c.problem, s).material, c.bound) << c.why;
     EXPECT_EQ(rank(c.problem, s).bars, c.bars) << c.why;
+  }
+}
+
+TEST(Counts, BranchingProvesAndFindsWhatTheRelaxationCannot) {
+  struct Case {
+    const char* why;
+    Problem problem;
+    Solution start;
+    units least; // of any packing, which the result must reach
+  };
+  const Case cases[] = {
+      // Three pieces of 3000: a 6000 holds two, a 5000 on hand one. The
+      // relaxation cuts one and a half 6000s, rounded up to two 5000s,
+      // which hold two pieces only.
+      {"the least material",
+       {{3000}, {3}, {{5000, 10, false}, {6000, 0, true}}},
+       {{{1, {2}}, 1}, {{0, {1}}, 1}},
+       11000},
+      {"a packing of the whole counts",
+       {{3000}, {3}, {{5000, 10, false}, {6000, 0, true}}},
+       {{{0, {1}}, 3}},
+       11000},
+      // A workshop code with offcuts on hand: the least material cuts two of
+      // the four 5300s and one more 6000, which the dives over all lengths
+      // missed by most of a bar.
+      {"offcuts left on hand",
+       {{4444, 2396, 2124, 1903, 1716, 1317, 177},
+        {4, 12, 27, 6, 52, 32, 32},
+        {{5300, 4, false}, {6000, 9, true}}},
+       {{{1, {1, 0, 0, 0, 0, 1, 1}}, 4},
+        {{1, {0, 1, 0, 0, 2, 0, 0}}, 12},
+        {{1, {0, 0, 2, 0, 1, 0, 0}}, 13},
+        {{1, {0, 0, 1, 2, 0, 0, 0}}, 1},
+        {{1, {0, 0, 0, 3, 0, 0, 1}}, 1},
+        {{1, {0, 0, 0, 1, 2, 0, 2}}, 1},
+        {{0, {0, 0, 0, 0, 3, 0, 0}}, 4},
+        {{1, {0, 0, 0, 0, 1, 3, 1}}, 1},
+        {{1, {0, 0, 0, 0, 0, 4, 4}}, 6},
+        {{1, {0, 0, 0, 0, 0, 1, 0}}, 1}},
+       256600},
+  };
+  for (const Case& c : cases) {
+    Solution best = c.start;
+    ASSERT_TRUE(valid(c.problem, best)) << c.why;
+    std::vector<Cut> pool;
+    Steps steps(plenty);
+    Outcome o = assess(c.problem, best, pool, steps);
+    EXPECT_FALSE(o.proven) << c.why;
+    EXPECT_EQ(branchOnCounts(c.problem, o.bound, best, pool, steps), c.least) << c.why;
+    EXPECT_TRUE(valid(c.problem, best)) << c.why;
+    EXPECT_EQ(rank(c.problem, best).material, c.least) << c.why;
   }
 }
 
