@@ -45,8 +45,9 @@ struct Outcome {
 // relaxation bound, and whether they meet. pool receives the cuts found.
 Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, Steps& steps);
 
-// Searches for a packing better than outcome.best, down to outcome.bound,
-// after raising the bound where the relaxation left room.
+// Searches for a packing better than outcome.best, down to outcome.bound;
+// where the search stops short, branching on the counts of bars of each
+// length raises the bound or finds a packing the search missed.
 void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps);
 
 } // namespace qz::solver
