@@ -3,6 +3,7 @@
 // machine and in both builds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -23,6 +24,22 @@ public:
       tick_(done_);
     }
     return done_ <= limit_;
+  }
+  // Counts n steps of one each, up to the first that finds the budget spent:
+  // the count n calls of spend(1) leave when the caller stops at a false.
+  bool spendEach(std::int64_t n) {
+    if (tick_) {
+      while (n-- > 0)
+        if (!spend(1))
+          return false;
+      return true;
+    }
+    if (n <= limit_ - done_) {
+      done_ += n;
+      return true;
+    }
+    done_ = std::max(done_, limit_) + 1;
+    return false;
   }
   bool spent() const { return done_ > limit_; }
   std::int64_t done() const { return done_; }

@@ -1,9 +1,11 @@
 // The solver's units on small cases with known answers: the LP, the pricing
 // knapsack against enumeration, the rounding of bounds to whole bars, the
-// search on a case where the greedy packing needs a bar too many, and
-// branching on the counts of bars where the relaxation's bound is short.
+// search on a case where the greedy packing needs a bar too many,
+// branching on the counts of bars where the relaxation's bound is short,
+// and the exhaustive search against trying every filling one by one.
 #include "solver/bound.hpp"
 #include "solver/counts.hpp"
+#include "solver/exact.hpp"
 #include "solver/knapsack.hpp"
 #include "solver/lp.hpp"
 #include "solver/repack.hpp"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace qz::solver {
 namespace {
@@ -266,6 +269,129 @@ TEST(Counts, BranchingProvesAndFindsWhatTheRelaxationCannot) {
     EXPECT_EQ(branchOnCounts(c.problem, o.bound, best, pool, steps), c.least) << c.why;
     EXPECT_TRUE(valid(c.problem, best)) << c.why;
     EXPECT_EQ(rank(c.problem, best).material, c.least) << c.why;
+  }
+}
+
+// The exhaustive search as plainly as it reads: one call per cost of every
+// filling of every bar, a step each. The search counts its steps so, and
+// must find the same packing and stop at the same step.
+struct EveryFilling {
+  const Problem& problem;
+  Steps& steps;
+  units below;
+  std::vector<std::int64_t> left, used;
+  std::vector<Cut> bars;
+  std::optional<std::vector<Cut>> found;
+  units material = 0, costLeft = 0;
+  bool cut = false;
+
+  void go() {
+    if (cut || (cut = !steps.spend(static_cast<std::int64_t>(left.size()) + 1)))
+      return;
+    if (material + costLeft >= below)
+      return;
+    std::size_t first = 0;
+    while (first < left.size() && left[first] == 0)
+      ++first;
+    if (first == left.size()) {
+      found = bars;
+      below = material;
+      return;
+    }
+    for (std::size_t j = 0; j < problem.stock.size() && !cut; ++j) {
+      const Stock& s = problem.stock[j];
+      if (s.S < problem.cost[first] || used[j] >= s.limit())
+        continue;
+      bars.push_back({static_cast<int>(j), std::vector<std::int64_t>(left.size(), 0)});
+      ++used[j];
+      material += s.S;
+      fill(first, s.S, true);
+      material -= s.S;
+      --used[j];
+      bars.pop_back();
+    }
+  }
+
+  void fill(std::size_t i, units room, bool mustTake) {
+    if (cut || (cut = !steps.spend(1)))
+      return;
+    if (i == left.size()) {
+      for (std::size_t k = 0; k < left.size(); ++k)
+        if (left[k] > 0 && problem.cost[k] <= room)
+          return;
+      go();
+      return;
+    }
+    for (std::int64_t n = std::min(left[i], room / problem.cost[i]);
+         n >= (mustTake ? 1 : 0) && !cut; --n) {
+      bars.back().count[i] = n;
+      left[i] -= n;
+      costLeft -= n * problem.cost[i];
+      fill(i + 1, room - n * problem.cost[i], false);
+      costLeft += n * problem.cost[i];
+      left[i] += n;
+    }
+    bars.back().count[i] = 0;
+  }
+};
+
+TEST(Exhaust, SameAnswerAndStepsAsTryingEveryFilling) {
+  std::mt19937 rng(15);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    Problem p;
+    std::set<units, std::greater<>> costs;
+    for (int i = pick(1, 8); i > 0; --i)
+      costs.insert(pick(3, 64) * 50); // often filling a bar exactly
+    p.cost.assign(costs.begin(), costs.end());
+    units total = 0;
+    for (units c : p.cost) {
+      p.demand.push_back(pick(0, 5) == 0 ? 0 : pick(1, 4));
+      total += p.demand.back() * c;
+    }
+    std::set<units> lengths;
+    for (int j = pick(1, 3); j > 0; --j)
+      lengths.insert(pick(30, 70) * 100);
+    for (units S : lengths)
+      p.stock.push_back({S, pick(0, 3), pick(0, 2) > 0});
+    units below = total + pick(0, 8000);
+    for (std::int64_t budget : {200'000, 3'000, 400, 40}) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", budget " + std::to_string(budget));
+      // Reports every few steps, as the outer search does.
+      std::int64_t ticks = 0, plainTicks = 0;
+      Steps steps(budget, 7, [&](std::int64_t) { ++ticks; });
+      Steps plainSteps(budget, 7, [&](std::int64_t) { ++plainTicks; });
+      Exhaustion e = exhaust(p, below, steps);
+      EveryFilling plain{p, plainSteps, below, p.demand, std::vector<std::int64_t>(p.stock.size())};
+      for (std::size_t i = 0; i < p.cost.size(); ++i)
+        plain.costLeft += p.demand[i] * p.cost[i];
+      plain.go();
+      EXPECT_EQ(steps.done(), plainSteps.done());
+      EXPECT_EQ(ticks, plainTicks);
+      EXPECT_EQ(e.finished, !plain.cut);
+      ASSERT_EQ(e.found.has_value(), plain.found.has_value());
+      if (e.found) {
+        Solution expected;
+        for (const Cut& c : *plain.found) {
+          auto same = std::find_if(expected.begin(), expected.end(),
+                                   [&](const Use& u) { return u.cut == c; });
+          if (same != expected.end())
+            ++same->bars;
+          else
+            expected.push_back({c, 1});
+        }
+        ASSERT_EQ(e.found->size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+          EXPECT_EQ(e.found->at(k).cut, expected[k].cut);
+          EXPECT_EQ(e.found->at(k).bars, expected[k].bars);
+        }
+      }
+      // Without reports the steps are counted in bulk.
+      Steps bulk(budget);
+      Exhaustion b = exhaust(p, below, bulk);
+      EXPECT_EQ(bulk.done(), plainSteps.done());
+      EXPECT_EQ(b.finished, e.finished);
+    }
   }
 }
 
