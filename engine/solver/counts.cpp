@@ -95,9 +95,9 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
     std::vector<double> bars = countsOf(problem, pool, rel.x);
     int j = fractional(bars);
     if (j < 0) {
-      Steps share(completeSteps);
-      auto found = complete(exactly(problem, bars), reached, target, pool, share);
-      steps.spend(share.done());
+      auto found = steps.within(completeSteps, [&](Steps& s) {
+        return complete(exactly(problem, bars), reached, target, pool, s);
+      });
       if (found && valid(problem, *found)) {
         best = std::move(*found);
         target = rank(problem, best).material;

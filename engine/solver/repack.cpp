@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <utility>
 
 namespace qz::solver {
 
@@ -185,10 +186,8 @@ bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
     std::vector<std::int64_t> have(problem.cost.size());
     for (std::size_t i = 0; i < have.size(); ++i)
       have[i] = bars[0].count[i] + bars[k].count[i];
-    Steps share(fillSteps);
-    Filling f =
-        fullest(problem, have, problem.stock[static_cast<std::size_t>(bars[k].length)].S, share);
-    steps.spend(share.done());
+    units S = problem.stock[static_cast<std::size_t>(bars[k].length)].S;
+    Filling f = steps.within(fillSteps, [&](Steps& s) { return fullest(problem, have, S, s); });
     if (f.bestLoad <= load(problem, bars[k]))
       continue;
     for (std::size_t i = 0; i < have.size(); ++i)
@@ -277,18 +276,18 @@ bool gatherTwo(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
         have[i] = bars[0].count[i] + bars[k].count[i] + bars[m].count[i];
       units Sk = problem.stock[static_cast<std::size_t>(bars[k].length)].S;
       units Sm = problem.stock[static_cast<std::size_t>(bars[m].length)].S;
-      Steps share(2 * fillSteps);
-      TwoFills one = fillTwo(problem, have, Sk, Sm, share);
-      TwoFills two = fillTwo(problem, have, Sm, Sk, share);
-      steps.spend(share.done());
+      auto fills = steps.within(2 * fillSteps, [&](Steps& s) {
+        return std::pair{fillTwo(problem, have, Sk, Sm, s), fillTwo(problem, have, Sm, Sk, s)};
+      });
+      TwoFills one = std::move(fills.first), two = std::move(fills.second);
       if (two.load > one.load) {
         std::swap(two.a, two.b);
         one = std::move(two);
       }
       if (one.load <= load(problem, bars[k]) + load(problem, bars[m])) {
-        Steps joint(jointSteps);
-        one = fillJointly(problem, have, Sk, Sm, std::move(one), joint);
-        steps.spend(joint.done());
+        one = steps.within(jointSteps, [&](Steps& s) {
+          return fillJointly(problem, have, Sk, Sm, std::move(one), s);
+        });
       }
       if (one.load <= load(problem, bars[k]) + load(problem, bars[m]))
         continue;
@@ -327,9 +326,8 @@ bool recutInto(const Problem& problem, std::vector<Cut>& bars,
   units freed = 0;
   for (std::size_t c : chosen)
     freed += problem.stock[static_cast<std::size_t>(bars[c].length)].S;
-  Steps share(recutSteps);
-  Exhaustion e = exhaust(part.problem, freed, share);
-  steps.spend(share.done());
+  Exhaustion e =
+      steps.within(recutSteps, [&](Steps& s) { return exhaust(part.problem, freed, s); });
   if (!e.found)
     return false;
   std::vector<Cut> next;

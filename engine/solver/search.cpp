@@ -76,9 +76,8 @@ struct Diver {
       return;
     }
     if (pieces <= exhaustAt) {
-      Steps tail(tailSteps);
-      Exhaustion e = exhaust(left, bestRank.material - fixedMaterial, tail);
-      steps.spend(tail.done());
+      Exhaustion e = steps.within(
+          tailSteps, [&](Steps& s) { return exhaust(left, bestRank.material - fixedMaterial, s); });
       if (e.found) {
         merge(fixed, *e.found);
         offer(std::move(fixed));
@@ -128,9 +127,8 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
             Steps& steps) {
   Diver d{problem, bound, pool, best, rank(problem, best), steps};
   if (piecesOf(problem) <= exhaustWholeAt) {
-    Steps share(exhaustWholeSteps);
-    Exhaustion e = exhaust(problem, d.bestRank.material, share);
-    steps.spend(share.done());
+    Exhaustion e = steps.within(exhaustWholeSteps,
+                                [&](Steps& s) { return exhaust(problem, d.bestRank.material, s); });
     if (e.found)
       d.offer(std::move(*e.found));
     if (e.finished)

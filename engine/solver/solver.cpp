@@ -120,9 +120,9 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
   if (least)
     outcome.bound = outcome.used;
   else {
-    Steps share(branchSteps);
-    outcome.bound = branchOnCounts(problem, outcome.bound, outcome.best, pool, share);
-    steps.spend(share.done());
+    outcome.bound = steps.within(branchSteps, [&](Steps& s) {
+      return branchOnCounts(problem, outcome.bound, outcome.best, pool, s);
+    });
     outcome.used = rank(problem, outcome.best).material;
   }
   outcome.proven = outcome.used == outcome.bound;

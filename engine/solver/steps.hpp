@@ -42,6 +42,14 @@ public:
     return false;
   }
   bool spent() const { return done_ > limit_; }
+  // Runs work on a budget of its own of limit steps, and counts here what it
+  // spent: for a part that must not take all of the rest's steps.
+  template <class Work> auto within(std::int64_t limit, Work&& work) {
+    Steps share(limit);
+    auto result = work(share);
+    spend(share.done());
+    return result;
+  }
   std::int64_t done() const { return done_; }
 
 private:
