@@ -50,7 +50,7 @@ function engineShortText(ptr, length) {
   return text;
 }
 
-// The page makes the collation rules while the module compiles.
+// The page makes the collation rules once it is idle after start-up.
 export function prepareCollation() {
   engineCollator ??= new Intl.Collator();
 }
