@@ -4,10 +4,12 @@
 // the user's action to the frame that shows its result: the script, a forced
 // style and layout, then the next frame painted. Medians over several runs.
 // Given more than one page, the runs alternate between them, so that a busy
-// machine slows them alike. Not part of ctest.
+// machine slows them alike. With --cpu, each figure also gives the time the
+// page's main thread ran, from a trace: on a busy machine the clock mostly
+// counts waiting for a core, this does not. Not part of ctest.
 //
 //   node bench/page.mjs [PAGE...] [--runs N] [--only startup,open,paste,run,plan,print]
-//                       [--print-patterns N]
+//                       [--print-patterns N] [--cpu]
 //   PAGE defaults to env QZ_PAGE, then build/page/qz.html.
 import { parseArgs } from 'node:util';
 import { basename, resolve } from 'node:path';
@@ -22,6 +24,7 @@ const { values, positionals } = parseArgs({
     runs: { type: 'string', default: '5' },
     only: { type: 'string' },
     'print-patterns': { type: 'string', default: '1000' },
+    cpu: { type: 'boolean', default: false },
   },
 });
 const pages = (positionals.length ? positionals : [process.env.QZ_PAGE ?? 'build/page/qz.html']).map((p) =>
@@ -76,6 +79,34 @@ function benchHelpers() {
   };
 }
 
+// The page's main thread is the busiest CrRendererMain thread of the trace;
+// the thread times of its tasks add up to what it ran.
+function mainThreadCpu(events) {
+  const main = new Map();
+  for (const e of events) {
+    if (e.name === 'thread_name' && e.args.name === 'CrRendererMain') main.set(`${e.pid}:${e.tid}`, 0);
+  }
+  for (const e of events) {
+    const key = `${e.pid}:${e.tid}`;
+    if (e.ph === 'X' && e.name === 'RunTask' && e.tdur !== undefined && main.has(key)) {
+      main.set(key, main.get(key) + e.tdur / 1000);
+    }
+  }
+  return Math.max(0, ...main.values());
+}
+
+// Runs an action that resolves to a figure and, with --cpu, adds the main
+// thread's CPU time over the whole action as driven (opening a file, also
+// handing it to the page, which the clock figure leaves out).
+async function traced(page, action) {
+  if (!values.cpu) return action();
+  const browser = page.context().browser();
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+  const time = await action();
+  const { traceEvents } = JSON.parse(await browser.stopTracing());
+  return { ...time, cpu: mainThreadCpu(traceEvents) };
+}
+
 function projectFile(project) {
   return { name: 'QZ_CUTTING_Proje.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(project, null, 2)) };
 }
@@ -94,8 +125,10 @@ async function startedPage(browser, url) {
   await page.addInitScript(benchHelpers);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
-  await page.goto(url, { waitUntil: 'commit' });
-  const time = await page.evaluate(() => qzBench.started);
+  const time = await traced(page, async () => {
+    await page.goto(url, { waitUntil: 'commit' });
+    return page.evaluate(() => qzBench.started);
+  });
   if (errors.length) throw errors[0];
   return { page, time };
 }
@@ -104,24 +137,29 @@ async function opened(page, rows) {
   await page.evaluate(() => {
     window.qzOpening = qzBench.opening();
   });
-  await page.setInputFiles('#file', projectFile(projects[rows]));
-  const time = await page.evaluate(() => window.qzOpening);
+  const time = await traced(page, async () => {
+    await page.setInputFiles('#file', projectFile(projects[rows]));
+    return page.evaluate(() => window.qzOpening);
+  });
   const count = await page.evaluate(() => document.getElementById('rows').rows.length);
   if (count !== rows) throw new Error(`opened ${count} rows of ${rows}`);
   return time;
 }
 
-const click = (page, id) => page.evaluate((id) => qzBench.timed(() => document.getElementById(id).click()), id);
+const click = (page, id) =>
+  traced(page, () => page.evaluate((id) => qzBench.timed(() => document.getElementById(id).click()), id));
 
 function switchTo(page, code) {
-  return page.evaluate(
-    (code) =>
-      qzBench.timed(() => {
-        const select = document.getElementById('language');
-        select.value = code;
-        select.dispatchEvent(new Event('change'));
-      }),
-    code,
+  return traced(page, () =>
+    page.evaluate(
+      (code) =>
+        qzBench.timed(() => {
+          const select = document.getElementById('language');
+          select.value = code;
+          select.dispatchEvent(new Event('change'));
+        }),
+      code,
+    ),
   );
 }
 
@@ -159,10 +197,8 @@ const cases = {
   },
   async plan(browser, url) {
     const { page } = await startedPage(browser, url);
-    const draw = await page.evaluate((plan) => {
-      setResult(plan);
-      return qzBench.timed(() => render(plan));
-    }, bigPlan);
+    await page.evaluate((plan) => setResult(plan), bigPlan);
+    const draw = await traced(page, () => page.evaluate(() => qzBench.timed(() => render(result))));
     const english = await switchTo(page, 'en');
     const arabic = await switchTo(page, 'ar');
     await page.close();
@@ -195,7 +231,7 @@ function median(list) {
 
 const browser = await launch();
 try {
-  // figures[name][page] = list of { laidOut, painted }
+  // figures[name][page] = list of { laidOut, painted, cpu }
   const figures = {};
   for (let run = 0; run < runs; run++) {
     for (const [name, measure] of Object.entries(cases)) {
@@ -208,13 +244,15 @@ try {
     }
   }
   const column = (time) => (time === undefined ? '' : time.toFixed(0)).padStart(7);
-  console.log(`median of ${runs} runs, ms: painted (laid out)`);
-  console.log(''.padEnd(44) + pages.map((p) => basename(new URL(p).pathname).padStart(18)).join(''));
+  const width = values.cpu ? 25 : 18;
+  console.log(`median of ${runs} runs, ms: painted (laid out)${values.cpu ? ' [main-thread CPU]' : ''}`);
+  console.log(''.padEnd(44) + pages.map((p) => basename(new URL(p).pathname).padStart(width)).join(''));
   for (const [label, perPage] of Object.entries(figures)) {
     const cells = perPage.map((times) => {
       const painted = median(times.map((t) => t.painted));
       const laidOut = times[0].laidOut === undefined ? undefined : median(times.map((t) => t.laidOut));
-      return column(painted) + (laidOut === undefined ? ''.padEnd(11) : ` (${column(laidOut)})`.padEnd(11));
+      const cpu = times[0].cpu === undefined ? '' : ` [${column(median(times.map((t) => t.cpu)))}]`;
+      return (column(painted) + (laidOut === undefined ? ''.padEnd(11) : ` (${column(laidOut)})`.padEnd(11)) + cpu).padStart(width);
     });
     const ratio = perPage.length > 1 ? `  ×${(median(perPage[0].map((t) => t.painted)) / median(perPage.at(-1).map((t) => t.painted))).toFixed(1)}` : '';
     console.log(label.padEnd(44) + cells.join('') + ratio);
