@@ -1,6 +1,7 @@
 #include "knapsack.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace qz::solver {
@@ -45,7 +46,9 @@ struct Search {
     return v;
   }
 
-  void go(std::size_t k, units room, double worth) {
+  // bound: worth + fill(k, room), which the caller has computed already to
+  // decide on this node.
+  void go(std::size_t k, units room, double worth, double bound) {
     if (cut)
       return;
     if (++nodes > nodeLimit || !steps.spend(static_cast<std::int64_t>(order.size() - k) + 1)) {
@@ -56,17 +59,20 @@ struct Search {
       best = worth;
       bestCount = count;
     }
-    if (k == order.size() || worth + fill(k, room) <= best)
+    if (k == order.size() || bound <= best)
       return;
     std::size_t i = order[k];
-    std::int64_t top = std::min(most[i], room / weight[i]);
-    for (std::int64_t n = top; n >= 0 && !cut; --n) {
-      count[i] = n;
-      go(k + 1, room - n * weight[i], worth + value[i] * static_cast<double>(n));
+    units w = weight[i];
+    double v = value[i];
+    std::int64_t top = std::min(most[i], room / w);
+    for (std::int64_t n = top; !cut; --n) {
+      double below = worth + v * static_cast<double>(n) + fill(k + 1, room - n * w);
       // Fewer of this piece can only pay off if the rest can make up for it.
-      if (n > 0 &&
-          worth + value[i] * static_cast<double>(n - 1) + fill(k + 1, room - (n - 1) * weight[i]) <=
-              best)
+      if (n < top && below <= best)
+        break;
+      count[i] = n;
+      go(k + 1, room - n * w, worth + v * static_cast<double>(n), below);
+      if (n == 0)
         break;
     }
     count[i] = 0;
@@ -118,32 +124,43 @@ void table(const std::vector<double>& value, const std::vector<units>& weight,
     }
   }
   std::vector<double> best(C + 1, 0.0);
-  // A bit per decision: column generation prices hundreds of times with
-  // tables of a megabyte or more as bytes, and allocating and clearing them
-  // took more time than filling them.
-  std::vector<bool> taken(passes.size() * (C + 1), false);
+  // A bit per decision, each pass's row written whole a word at a time, so
+  // the table needs no clearing: column generation prices hundreds of times
+  // with tables of a megabyte or more as bytes.
+  std::size_t words = C / 64 + 1;
+  std::unique_ptr<std::uint64_t[]> taken(new std::uint64_t[passes.size() * words]);
   for (std::size_t s = 0; s < passes.size(); ++s) {
     steps.spend(static_cast<std::int64_t>(C) + 1);
     const Pass& pass = passes[s];
     std::int64_t n = pass.n == 0 ? 1 : pass.n;
     auto w = static_cast<std::size_t>(weight[pass.item] / g * n);
     double v = value[pass.item] * static_cast<double>(n);
-    std::size_t at = s * (C + 1);
-    if (pass.n == 0) {
-      // Upwards, so a cell can build on one that took the piece already.
-      for (std::size_t c = w; c <= C; ++c)
-        if (best[c - w] + v > best[c]) {
-          best[c] = best[c - w] + v;
-          taken[at + c] = true;
-        }
-    } else {
-      for (std::size_t c = C; c >= w && c != static_cast<std::size_t>(-1); --c)
-        if (best[c - w] + v > best[c]) {
-          best[c] = best[c - w] + v;
-          taken[at + c] = true;
-        }
+    std::uint64_t* row = &taken[s * words];
+    // Cells from 64 * word to at most C, each improved by the pass or not.
+    auto cell = [&](std::size_t c, std::size_t word, std::uint64_t& bits) {
+      if (best[c - w] + v > best[c]) {
+        best[c] = best[c - w] + v;
+        bits |= std::uint64_t{1} << (c - 64 * word);
+      }
+    };
+    for (std::size_t k = 0; k < words; ++k) {
+      // Upwards, so a cell can build on one that took the piece already;
+      // otherwise downwards, so each cell reads the table before the pass.
+      std::size_t word = pass.n == 0 ? k : words - 1 - k;
+      std::size_t from = std::max(64 * word, w), to = std::min(64 * word + 64, C + 1);
+      std::uint64_t bits = 0;
+      if (pass.n == 0)
+        for (std::size_t c = from; c < to; ++c)
+          cell(c, word, bits);
+      else
+        for (std::size_t c = to; c-- > from;)
+          cell(c, word, bits);
+      row[word] = bits;
     }
   }
+  auto isTaken = [&](std::size_t s, std::size_t c) {
+    return (taken[s * words + c / 64] >> (c % 64) & 1) != 0;
+  };
   for (std::size_t k : wanted) {
     if (capacities[k] > reach)
       continue;
@@ -153,9 +170,9 @@ void table(const std::vector<double>& value, const std::vector<units>& weight,
       const Pass& pass = passes[s];
       auto w = static_cast<std::size_t>(weight[pass.item] / g);
       if (pass.n == 0) {
-        for (; taken[s * (C + 1) + c]; c -= w)
+        for (; isTaken(s, c); c -= w)
           ++p.count[pass.item];
-      } else if (taken[s * (C + 1) + c]) {
+      } else if (isTaken(s, c)) {
         p.count[pass.item] += pass.n;
         c -= w * static_cast<std::size_t>(pass.n);
       }
@@ -198,7 +215,7 @@ Packing branchAndBound(const std::vector<double>& value, const std::vector<units
   }
   s.bestCount = s.count;
   std::fill(s.count.begin(), s.count.end(), 0);
-  s.go(0, capacity, 0);
+  s.go(0, capacity, 0, root);
   cut = s.cut;
   return {s.bestCount, s.best, s.cut ? std::max(root, s.best) : s.best};
 }
