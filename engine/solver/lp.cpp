@@ -76,22 +76,25 @@ void Lp::computeDuals() {
   }
 }
 
-double Lp::reduced(int j) const {
-  double d = cost_[static_cast<std::size_t>(j)];
-  for (const Entry& e : column(j))
-    d -= y_[static_cast<std::size_t>(e.row)] * e.value;
-  return d;
-}
-
 int Lp::entering(bool bland) const {
+  // Read through locals, which the compiler then keeps in registers across
+  // the columns: this loop is most of the simplex method's work.
+  const double* cost = cost_.data();
+  const double* y = y_.data();
+  const Entry* entry = entry_.data();
+  const std::size_t* start = start_.data();
+  const int* rowOf = rowOf_.data();
+  const char* artificial = artificial_.data();
   int best = -1;
   double bestD = -costTolerance;
-  for (int j = 0; j < static_cast<int>(cost_.size()); ++j) {
-    if (rowOf_[static_cast<std::size_t>(j)] >= 0 || artificial_[static_cast<std::size_t>(j)])
+  for (std::size_t j = 0, n = cost_.size(); j < n; ++j) {
+    if (rowOf[j] >= 0 || artificial[j])
       continue;
-    double d = reduced(j);
+    double d = cost[j];
+    for (const Entry *e = entry + start[j], *end = entry + start[j + 1]; e != end; ++e)
+      d -= y[static_cast<std::size_t>(e->row)] * e->value;
     if (d < bestD) {
-      best = j;
+      best = static_cast<int>(j);
       if (bland)
         return best;
       bestD = d;

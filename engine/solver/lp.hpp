@@ -50,7 +50,6 @@ private:
   void refactor();
   void computeDuals();
   int entering(bool bland) const;
-  double reduced(int j) const;
   void append(double cost, const std::vector<Entry>& entries, bool artificial, int row);
   std::span<const Entry> column(int j) const;
 
