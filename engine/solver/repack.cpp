@@ -141,7 +141,11 @@ Filling fullest(const Problem& problem, const std::vector<std::int64_t>& have, u
       return f.bestLoad != load + room && load + std::min(room, rest) > f.bestLoad &&
              steps.spend(1);
     }
-    void leaf(const std::vector<std::int64_t>& count, units load) { f = {count, load}; }
+    void leaf(const std::vector<std::int64_t>& count, units load) {
+      // Assigned in place: a search improves on its best many times.
+      f.best = count;
+      f.bestLoad = load;
+    }
   } v{steps, {}};
   Fillings(problem, have).walk(room, v);
   return std::move(v.f);
@@ -244,12 +248,24 @@ TwoFills fillJointly(const Problem& problem, const std::vector<std::int64_t>& ha
     bool enter(units load, units room, units rest) {
       return std::min(load + std::min(room, rest) + b, total) > best.load && steps.spend(1);
     }
+    std::vector<std::int64_t> rest; // of have once count is taken; kept across leaves
     void leaf(const std::vector<std::int64_t>& count, units load) {
-      Filling g = fullest(problem, left(have, count), b, steps);
-      if (g.bestLoad >= 0 && load + g.bestLoad > best.load)
-        best = {count, g.best, load + g.bestLoad};
+      for (std::size_t i = 0; i < have.size(); ++i)
+        rest[i] = have[i] - count[i];
+      Filling g = fullest(problem, rest, b, steps);
+      if (g.bestLoad >= 0 && load + g.bestLoad > best.load) {
+        best.a = count;
+        best.b = std::move(g.best);
+        best.load = load + g.bestLoad;
+      }
     }
-  } v{problem, have, b, first.total, steps, std::move(floor)};
+  } v{problem,
+      have,
+      b,
+      first.total,
+      steps,
+      std::move(floor),
+      std::vector<std::int64_t>(have.size())};
   first.walk(a, v);
   return std::move(v.best);
 }
