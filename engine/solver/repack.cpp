@@ -81,7 +81,10 @@ Part recut(const Problem& problem, const std::vector<Cut>& bars,
 
 // The fillings of a bar from the pieces counted in have, as counts per
 // cost, most of each cost first; only the costs present are branched on.
-// The visitor cuts branches (enter) and takes each whole filling (leaf).
+// The visitor cuts branches where its bound leaves no hope (hopeful), counts
+// a step for each branch it enters, and takes each whole filling (leaf).
+// Both visitors' bounds only fall as fewer of a cost are taken and their
+// best only grows, so a count the bound cuts off cuts off all smaller ones.
 struct Fillings {
   const Problem& problem;
   const std::vector<std::int64_t>& have;
@@ -100,20 +103,25 @@ struct Fillings {
 
   template <class Visitor> void walk(units room, Visitor& v) { go(0, room, 0, total, v); }
 
-  template <class Visitor> void go(std::size_t k, units room, units load, units rest, Visitor& v) {
-    if (!v.enter(load, room, rest))
-      return;
+  // False when the bound cut the branch off.
+  template <class Visitor> bool go(std::size_t k, units room, units load, units rest, Visitor& v) {
+    if (!v.hopeful(load, room, rest))
+      return false;
+    if (!v.steps.spend(1))
+      return true;
     if (k == present.size()) {
       v.leaf(count, load);
-      return;
+      return true;
     }
     std::size_t i = present[k];
     units c = problem.cost[i];
     for (std::int64_t n = std::min(have[i], room / c); n >= 0; --n) {
       count[i] = n;
-      go(k + 1, room - n * c, load + n * c, rest - have[i] * c, v);
+      if (!go(k + 1, room - n * c, load + n * c, rest - have[i] * c, v))
+        break;
     }
     count[i] = 0;
+    return true;
   }
 };
 
@@ -137,9 +145,8 @@ Filling fullest(const Problem& problem, const std::vector<std::int64_t>& have, u
   struct Visitor {
     Steps& steps;
     Filling f;
-    bool enter(units load, units room, units rest) {
-      return f.bestLoad != load + room && load + std::min(room, rest) > f.bestLoad &&
-             steps.spend(1);
+    bool hopeful(units load, units room, units rest) const {
+      return f.bestLoad != load + room && load + std::min(room, rest) > f.bestLoad;
     }
     void leaf(const std::vector<std::int64_t>& count, units load) {
       // Assigned in place: a search improves on its best many times.
@@ -245,8 +252,8 @@ TwoFills fillJointly(const Problem& problem, const std::vector<std::int64_t>& ha
     units b, total;
     Steps& steps;
     TwoFills best;
-    bool enter(units load, units room, units rest) {
-      return std::min(load + std::min(room, rest) + b, total) > best.load && steps.spend(1);
+    bool hopeful(units load, units room, units rest) const {
+      return std::min(load + std::min(room, rest) + b, total) > best.load;
     }
     std::vector<std::int64_t> rest; // of have once count is taken; kept across leaves
     void leaf(const std::vector<std::int64_t>& count, units load) {
