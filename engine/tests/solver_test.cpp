@@ -128,6 +128,110 @@ TEST(Knapsack, CutShortStillBoundsTheOptimum) {
   EXPECT_GE(p.upper, expected);
 }
 
+// The branch and bound of one capacity with every node computing its own
+// bound again after its parent computed it to decide whether to go on:
+// what the search must match in packing and steps, with the node limit of
+// 4,000 of the real one.
+struct PlainSearch {
+  std::vector<std::size_t> order;
+  const std::vector<double>& value;
+  const std::vector<units>& weight;
+  std::vector<std::int64_t> most, count, bestCount;
+  double best = 0;
+  std::int64_t nodes = 0;
+  Steps& steps;
+  bool cut = false;
+
+  double fill(std::size_t k, units room) const {
+    double v = 0;
+    for (; k < order.size() && room > 0; ++k) {
+      std::size_t i = order[k];
+      if (weight[i] * most[i] <= room) {
+        room -= weight[i] * most[i];
+        v += value[i] * static_cast<double>(most[i]);
+      } else {
+        v += value[i] * static_cast<double>(room) / static_cast<double>(weight[i]);
+        room = 0;
+      }
+    }
+    return v;
+  }
+
+  void go(std::size_t k, units room, double worth) {
+    if (cut || ++nodes > 4'000 || !steps.spend(static_cast<std::int64_t>(order.size() - k) + 1)) {
+      cut = true;
+      return;
+    }
+    if (worth > best) {
+      best = worth;
+      bestCount = count;
+    }
+    if (k == order.size() || worth + fill(k, room) <= best)
+      return;
+    std::size_t i = order[k];
+    for (std::int64_t n = std::min(most[i], room / weight[i]); n >= 0 && !cut; --n) {
+      count[i] = n;
+      go(k + 1, room - n * weight[i], worth + value[i] * static_cast<double>(n));
+      if (n > 0 &&
+          worth + value[i] * static_cast<double>(n - 1) + fill(k + 1, room - (n - 1) * weight[i]) <=
+              best)
+        break;
+    }
+    count[i] = 0;
+  }
+
+  PlainSearch(const std::vector<double>& v, const std::vector<units>& w,
+              const std::vector<std::int64_t>& m, units capacity, Steps& s)
+      : value(v), weight(w), most(v.size(), 0), count(v.size(), 0), steps(s) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (v[i] > 0 && w[i] <= capacity && m[i] > 0) {
+        order.push_back(i);
+        most[i] = std::min(m[i], capacity / w[i]);
+      }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return v[a] * static_cast<double>(w[b]) > v[b] * static_cast<double>(w[a]);
+    });
+    units room = capacity;
+    for (std::size_t i : order) {
+      count[i] = std::min(most[i], room / w[i]);
+      room -= count[i] * w[i];
+      best += v[i] * static_cast<double>(count[i]);
+    }
+    bestCount = count;
+    std::fill(count.begin(), count.end(), 0);
+    go(0, capacity, 0);
+  }
+};
+
+// The search takes each node's bound from its parent: the same packings at
+// the same steps, whether it finishes or runs out of steps.
+TEST(Knapsack, SamePackingAndStepsAsBoundingEveryNodeAfresh) {
+  std::mt19937 rng(23);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<double> value;
+    std::vector<units> weight;
+    std::vector<std::int64_t> most;
+    for (int i = pick(2, 14); i > 0; --i) {
+      weight.push_back(pick(100, 2600));
+      value.push_back(static_cast<double>(weight.back()) * pick(900, 1100) / 1000);
+      most.push_back(pick(1, 12));
+    }
+    units capacity = pick(2000, 7000);
+    std::int64_t limit = round % 2 == 0 ? plenty : pick(1, 3000);
+    Steps plainSteps(limit), steps(limit);
+    PlainSearch plain(value, weight, most, capacity, plainSteps);
+    // Past the node limit the table answers, which the plain search lacks.
+    if (plain.cut && !plainSteps.spent())
+      continue;
+    Packing p = knapsack(value, weight, most, {capacity}, steps)[0];
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(steps.done(), plainSteps.done());
+    EXPECT_EQ(p.count, plain.bestCount);
+    EXPECT_EQ(p.value, plain.best);
+  }
+}
+
 Problem withStock(std::vector<Stock> stock, std::int64_t pieces = 100) {
   return {{1000}, {pieces}, std::move(stock)};
 }
