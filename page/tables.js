@@ -104,8 +104,13 @@ function fieldText(v) {
 // the five texts as a text field keeps them (without line breaks), then the
 // left and the right angle.
 function cutValues(v) {
-  const texts = [0, 1, 2, 3, 4].map((i) => fieldText(v[i]).replace(/[\r\n]/g, ''));
-  return [...texts, cutAngle(v[5] ?? 90), cutAngle(v[6] ?? v[5] ?? 90)];
+  const angles = [cutAngle(v[5] ?? 90), cutAngle(v[6] ?? v[5] ?? 90)];
+  return [lineText(v[0]), lineText(v[1]), lineText(v[2]), lineText(v[3]), lineText(v[4]), ...angles];
+}
+
+function lineText(v) {
+  const text = fieldText(v);
+  return text.includes('\n') || text.includes('\r') ? text.replace(/[\r\n]/g, '') : text;
 }
 
 // A new field's text is set as its default: the same on screen and in value,
@@ -119,20 +124,49 @@ function cutRow(values) {
   return tr;
 }
 
-// Rows far from the cut table's view are bare rows of a row's height that
-// hold their values (tr.values) until they come near it: a list of thousands
-// of rows costs its fields only for the few in view.
+// Rows far from the cut table's view are bare rows that hold their values
+// (tr.values) until they come near it: a list of thousands of rows costs its
+// fields only for the few in view. A run of such rows is laid out as one box:
+// its lead is as high as the run's tr.span rows, the others are not shown.
 function unbuiltCutRow(values) {
   const tr = document.createElement('tr');
-  tr.className = 'unbuilt';
   tr.values = values;
   return tr;
+}
+
+function leadRun(tr, span) {
+  tr.className = 'unbuilt';
+  tr.span = span;
+  tr.style.setProperty('--span', span);
+}
+
+// Each run of unbuilt rows among new rows gets its lead.
+function leadRuns(trs) {
+  for (let k = 0, end; k < trs.length; k = end) {
+    end = k + 1;
+    if (!trs[k].values) continue;
+    while (end < trs.length && trs[end].values) end++;
+    leadRun(trs[k], end - k);
+  }
+}
+
+// Builds the unbuilt row i; the rest of its run, before and after it, stays a run.
+function buildRow(body, i) {
+  const tr = body.rows[i];
+  let lead = i;
+  while (!body.rows[lead].span) lead--;
+  const end = lead + body.rows[lead].span;
+  if (lead < i) leadRun(body.rows[lead], i - lead);
+  if (i + 1 < end) leadRun(body.rows[i + 1], end - i - 1);
+  tr.replaceWith(cutRow(tr.values));
 }
 
 // Rows built on each side of those in view, so that scrolling and moving the
 // focus from row to row reach built rows before the next frame.
 const buildMargin = 20;
-// The rows (by index) near the view when last looked; new rows there are built at once.
+// The rows (by index) near the view when last looked; new rows there are built
+// at once. The range runs past the table's end, so that rows added below a
+// short list are built with it instead of in a second layout.
 let rowsNearView = { first: 0, last: 2 * buildMargin };
 
 // Every row is as high as a built one, so the rows in view follow from the scroll position.
@@ -145,12 +179,11 @@ function buildNearView(body) {
   const height = box.height / count;
   const top = view.getBoundingClientRect().top - box.top;
   const first = Math.max(Math.floor(top / height) - buildMargin, 0);
-  const last = Math.min(Math.ceil((top + view.clientHeight) / height) + buildMargin, count - 1);
-  rowsNearView = { first, last };
-  for (let i = first; i <= last; i++) {
-    const tr = body.rows[i];
-    if (tr.values) tr.replaceWith(cutRow(tr.values));
-  }
+  // A short list's view is as high as its rows; the rows added to it fill the view up to its maximum.
+  const shown = Math.max(view.clientHeight, parseFloat(getComputedStyle(view).maxHeight) || 0);
+  rowsNearView = { first, last: Math.ceil((top + shown) / height) + buildMargin };
+  const last = Math.min(rowsNearView.last, count - 1);
+  for (let i = first; i <= last; i++) if (body.rows[i].values) buildRow(body, i);
 }
 
 // Rows come near the view by scrolling, or by rows added, removed or replaced
@@ -176,12 +209,14 @@ export function addRow(v = []) {
 export function addRows(list) {
   const body = $('rows');
   const start = body.rows.length;
-  const fragment = document.createDocumentFragment();
-  list.forEach((v, k) => {
+  const added = list.map((v, k) => {
     const values = cutValues(v);
     const near = start + k >= rowsNearView.first && start + k <= rowsNearView.last;
-    fragment.append(near ? cutRow(values) : unbuiltCutRow(values));
+    return near ? cutRow(values) : unbuiltCutRow(values);
   });
+  leadRuns(added);
+  const fragment = document.createDocumentFragment();
+  for (const tr of added) fragment.append(tr);
   body.append(fragment);
 }
 

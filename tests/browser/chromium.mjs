@@ -40,3 +40,13 @@ export async function started(page) {
   );
   return page;
 }
+
+// Scrolls the cut table's view as its scroll bar does, to a fraction of the
+// way down, and waits for the frame after the scroll.
+export async function scrollRows(page, fraction) {
+  await page.evaluate((fraction) => {
+    const view = document.getElementById('rows').closest('.scroll');
+    view.scrollTop = fraction * (view.scrollHeight - view.clientHeight);
+  }, fraction);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}

@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, openPage, started } from './chromium.mjs';
+import { launch, openPage, scrollRows, started } from './chromium.mjs';
 
 let browser;
 before(async () => {
@@ -201,7 +201,7 @@ test('a project of 20,000 cut rows comes back whole through open and save', asyn
   const body = await page.evaluate(() => document.getElementById('rows').getBoundingClientRect().height);
   assert.ok(Math.abs(body - height) < 1, `table body ${body} px high, not ${height}`);
   const last = page.locator('#rows tr').last();
-  await last.scrollIntoViewIfNeeded();
+  await scrollRows(page, 1);
   await page.waitForFunction(() => document.querySelector('#rows tr:last-child input'));
   assert.deepEqual(await box(last), second);
   assert.deepEqual((await box(last)).map(([width]) => width), first.map(([width]) => width));

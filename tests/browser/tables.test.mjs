@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, openPage, pageUrl, started } from './chromium.mjs';
+import { launch, openPage, pageUrl, scrollRows, started } from './chromium.mjs';
 
 let browser;
 before(async () => {
@@ -304,7 +304,7 @@ test('rows of a long list read back, show and take the focus in order as if buil
     labelRows();
   });
   const last = page.locator('#rows tr').last();
-  await last.scrollIntoViewIfNeeded();
+  await scrollRows(page, 1);
   await page.waitForFunction(() => document.querySelector('#rows tr:last-child select'));
   const [code, position, part, length, quantity, left, right] = built.at(-1);
   assert.deepEqual(await cutRowsShown(page).then((shown) => shown.at(-1)), {
@@ -330,6 +330,39 @@ test('rows of a long list read back, show and take the focus in order as if buil
       return [[...$('rows').rows].indexOf(field.closest('tr')), field.closest('td').cellIndex];
     }),
     [60, 0],
+  );
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('scrolled anywhere in a long list, the rows in view stand in their places with their own values', async () => {
+  const page = await live();
+  const count = 3000;
+  await page.evaluate((count) => {
+    $('rows').replaceChildren();
+    addRows(Array.from({ length: count }, (_, i) => ['P', `D${i}`, '', '100', '1']));
+  }, count);
+  const height = await page.evaluate(() => $('rows').getBoundingClientRect().height);
+  for (const fraction of [0.5, 0.48, 1, 0.52, 0.3, 0.31, 0]) {
+    await scrollRows(page, fraction);
+    const shown = await page.evaluate(() => {
+      const view = $('rows').closest('.scroll').getBoundingClientRect();
+      const top = $('rows').getBoundingClientRect().top;
+      return [...$('rows').rows]
+        .map((tr) => [tr, tr.getBoundingClientRect()])
+        .filter(([, box]) => box.height > 0 && box.bottom > view.top && box.top < view.bottom)
+        .map(([tr, box]) => [tr.values ? null : tr.cells[1].firstChild.value, box.top - top]);
+    });
+    assert.ok(shown.length > 5, `rows in view at ${fraction}`);
+    for (const [position, top] of shown) {
+      assert.ok(position, `a row in view at ${fraction} is built`);
+      const expected = (Number(position.slice(1)) * height) / count;
+      assert.ok(Math.abs(top - expected) < height / count / 2, `${position} at ${top} px, not ${expected}`);
+    }
+  }
+  assert.deepEqual(
+    await page.evaluate(() => rows().map((row) => row[1])),
+    Array.from({ length: count }, (_, i) => `D${i}`),
   );
   assert.deepEqual(page.errors, []);
   await page.close();
