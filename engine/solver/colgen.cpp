@@ -84,15 +84,23 @@ units wholeBound(const Problem& problem, double lower) {
 
 } // namespace
 
-Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps) {
+Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
+                 const std::vector<std::size_t>& warm) {
   Relaxation out;
   Master m(problem);
   // Covering a piece by a real cut costs at most 1, the longest bar.
   constexpr double penalty = 16;
   Lp lp(m.rhs, m.atMost, penalty);
-  std::vector<int> column;
-  for (const Cut& c : pool)
-    column.push_back(lp.addColumn(m.costOf(c.length), m.entries(c)));
+  // Pivots over the warm cuts alone read few entries; the rest of the pool
+  // then starts from their solution, a few pivots from the optimum.
+  std::vector<int> column(pool.size(), -1);
+  for (std::size_t k : warm)
+    column[k] = lp.addColumn(m.costOf(pool[k].length), m.entries(pool[k]));
+  if (!warm.empty())
+    lp.solve(steps);
+  for (std::size_t k = 0; k < pool.size(); ++k)
+    if (column[k] < 0)
+      column[k] = lp.addColumn(m.costOf(pool[k].length), m.entries(pool[k]));
 
   // The trivial bound holds from the start; it is the price bound of the
   // prices cost / longest bar.

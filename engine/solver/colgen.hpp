@@ -23,6 +23,9 @@ struct Relaxation {
 // Solves the relaxation starting from the cuts of pool, to which it adds the
 // cuts it prices out. Stops early once the bound reaches enough (nothing
 // below it is wanted) or the steps run out.
-Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps);
+// warm: cuts of pool the master starts from, such as those of a close
+// relaxation's solution.
+Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
+                 const std::vector<std::size_t>& warm = {});
 
 } // namespace qz::solver

@@ -21,6 +21,7 @@ constexpr std::int64_t completeSteps = 10'000'000;
 struct Branch {
   std::vector<std::int64_t> least, most;
   units bound = 0;
+  std::vector<std::size_t> warm; // the cuts of the parent's relaxation
 };
 
 Problem boxed(const Problem& problem, const Branch& b) {
@@ -73,7 +74,12 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
                      Steps& steps) {
   units target = rank(problem, best).material;
   std::vector<Branch> open;
-  open.push_back({std::vector<std::int64_t>(problem.stock.size(), 0), {}, bound});
+  // The first relaxation starts from the cuts of the best packing.
+  std::vector<std::size_t> known;
+  for (const Use& u : best)
+    if (auto at = std::find(pool.begin(), pool.end(), u.cut); at != pool.end())
+      known.push_back(static_cast<std::size_t>(at - pool.begin()));
+  open.push_back({std::vector<std::int64_t>(problem.stock.size(), 0), {}, bound, known});
   for (const Stock& s : problem.stock)
     open.back().most.push_back(s.limit());
   units lowest = target; // of the branches left open
@@ -84,7 +90,7 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
       lowest = std::min(lowest, b.bound);
       continue;
     }
-    Relaxation rel = relax(boxed(problem, b), pool, target, steps);
+    Relaxation rel = relax(boxed(problem, b), pool, target, steps, b.warm);
     units reached = std::max(b.bound, rel.bound);
     if (reached >= target)
       continue;
@@ -108,11 +114,18 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
       continue;
     }
     auto at = static_cast<std::size_t>(j);
+    // Both branches start from this solution: a few pivots away from theirs.
+    std::vector<std::size_t> cuts;
+    for (std::size_t k = 0; k < rel.x.size(); ++k)
+      if (rel.x[k] > 0)
+        cuts.push_back(k);
     Branch up = b, down = std::move(b);
     up.least[at] = static_cast<std::int64_t>(std::ceil(bars[at]));
     up.bound = reached;
+    up.warm = cuts;
     down.most[at] = static_cast<std::int64_t>(std::floor(bars[at]));
     down.bound = reached;
+    down.warm = std::move(cuts);
     open.push_back(std::move(up));
     open.push_back(std::move(down));
   }
