@@ -237,6 +237,48 @@ TEST(Optimal, ProvenPlansUseTheLeastMaterial) {
   }
 }
 
+// Workshop codes with bars on hand whose proof takes many branches on the
+// counts of bars: within their steps only when each branch starts from its
+// parent's cuts instead of building its relaxation anew.
+TEST(Optimal, ProvesCodesThatNeedManyBranchesOnTheCounts) {
+  struct Case {
+    const char* why;
+    double kerf;
+    std::vector<std::pair<double, std::int64_t>> stock;
+    std::vector<std::pair<int, int>> pieces; // length, quantity
+    double least;                            // material, mm
+  };
+  const Case cases[] = {
+      {"a packing half a metre shorter, bars of four lengths on hand",
+       5,
+       {{6000, 4}, {5000, 13}, {6500, 15}, {7000, 17}},
+       {{2574, 40}, {1056, 24}, {1513, 22}, {2356, 3},  {1772, 31}, {294, 8},
+        {302, 4},   {434, 52},  {4062, 26}, {1187, 38}, {391, 52},  {1204, 52},
+        {448, 1},   {3343, 18}, {2275, 21}, {381, 49},  {187, 5},   {352, 10},
+        {1950, 45}, {1178, 37}, {743, 29},  {2100, 46}, {793, 16},  {1666, 6}},
+       890500},
+      {"the bound raised to the plan, two offcuts on hand",
+       4,
+       {{6000, 60}, {1900, 2}},
+       {{246, 28},  {2063, 52}, {242, 32},  {4830, 39}, {2408, 46}, {3418, 7},
+        {1276, 57}, {1193, 16}, {1055, 6},  {3548, 7},  {1291, 38}, {1468, 6},
+        {442, 48},  {445, 49},  {1314, 48}, {2349, 2},  {268, 37},  {1793, 36},
+        {2311, 57}, {2190, 54}, {2454, 50}, {427, 8},   {374, 41},  {288, 26}},
+       1218000},
+  };
+  for (const Case& c : cases) {
+    std::vector<CutRow> rows;
+    for (auto [L, n] : c.pieces)
+      rows.push_back(row("P" + std::to_string(rows.size()), std::to_string(L), std::to_string(n)));
+    Plan p = test::planOf(
+        optimize(rows, mmUnits(6000), mmUnits(c.kerf), test::stockOf("A", c.stock), "optimal"));
+    ASSERT_EQ(p.quality.size(), 1u) << c.why;
+    EXPECT_EQ(p.quality[0].used, mmUnits(c.least)) << c.why;
+    EXPECT_EQ(p.quality[0].bound, mmUnits(c.least)) << c.why;
+    EXPECT_TRUE(p.quality[0].proven) << c.why;
+  }
+}
+
 // Column generation for the one code of a plan, as the quality of a plan
 // would run it with the given steps.
 solver::Outcome assessed(const Plan& p, units K, const StockMap& stock, units defaultS,
