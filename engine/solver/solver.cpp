@@ -20,7 +20,7 @@ constexpr std::size_t costLimit = 250;
 // Steps of branching on the counts of bars once the search is stuck: a few
 // dozen branches of a workshop code, each a relaxation of a few hundred
 // thousand steps and perhaps dives; more prove few codes more.
-constexpr std::int64_t branchSteps = 60'000'000;
+constexpr std::int64_t branchSteps = 90'000'000;
 
 int classOf(const Problem& problem, units cost) {
   auto at = std::lower_bound(problem.cost.begin(), problem.cost.end(), cost, std::greater<>());
