@@ -190,7 +190,7 @@ const cases = {
     const { page } = await startedPage(browser, url);
     await opened(page, 5000);
     const time = await click(page, 'run');
-    const blocks = await page.evaluate(() => document.querySelectorAll('#patterns .pattern').length);
+    const blocks = await page.evaluate(() => result?.patterns.length);
     if (!blocks) throw new Error('the 5000-row project gave no plan');
     await page.close();
     return { [`run 5000 rows (${blocks} patterns)`]: time };

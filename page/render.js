@@ -90,71 +90,66 @@ function drawBlockContent(p, number, K) {
     + drawStrip(p, K) + drawDetails(p);
 }
 
-// Plans of thousands of patterns: a block far from view is drawn empty and
-// waits, holding its pattern, until it comes near the view or the page is
-// printed. The first blocks, and those near the view when the plan is drawn
-// again, are drawn at once.
+// Plans of thousands of patterns: blocks are drawn a group at a time. A group
+// far from view is one empty box as high as its blocks not yet laid out, and
+// waits until it comes near the view or the page is printed: the browser
+// styles, lays out and watches a tenth of the boxes. The first groups, and
+// those near the view when the plan is drawn again, are drawn at once.
 const blocksAtOnce = 30;
-// Waiting blocks are watched a group at a time, through the first block of
-// each group: the browser checks a tenth of the blocks. A group in view has
-// its first block, or the next group's, within the margin as long as its
-// blocks average under 450 px (an empty one is 219 px).
+// The empty group's height in style.css counts on ten.
 const blocksPerGroup = 10;
 const nearMargin = '2000px 0px';
-// The plan drawn last: drawn again (in another language), its blocks keep their places.
+// The plan drawn last: drawn again (in another language), its groups keep their places.
 let drawnPlan = null;
-// Per block of the drawn plan: its pattern while it waits, else null.
+// Per group of the drawn plan: whether it waits to be drawn.
 let waiting = [];
-// The groups whose first block is near the view, as the browser last said.
+// The groups near the view, as the browser last said.
 // Blocks are about equally high, so after drawing again the same groups are in view.
 let groupsNearView = new Set();
 let groupWatch = null;
 
-const groupOf = (k) => Math.floor(k / blocksPerGroup);
+const groupCount = (r) => Math.ceil(r.patterns.length / blocksPerGroup);
 
-// A group is drawn when its first block or the next group's comes near the view.
-const nearView = (k) => groupsNearView.has(groupOf(k)) || groupsNearView.has(groupOf(k) + 1);
-
-function fillBlock(block, k) {
-  block.innerHTML = drawBlockContent(waiting[k], k + 1, drawnPlan.K);
-  waiting[k] = null;
+function drawGroupContent(r, group) {
+  const end = Math.min((group + 1) * blocksPerGroup, r.patterns.length);
+  let blocks = '';
+  for (let k = group * blocksPerGroup; k < end; k++) {
+    blocks += `<div class="pattern">${drawBlockContent(r.patterns[k], k + 1, r.K)}</div>`;
+  }
+  return blocks;
 }
 
-function fillGroup(group) {
-  const blocks = $('patterns').children;
-  const end = Math.min((group + 1) * blocksPerGroup, waiting.length);
-  for (let k = Math.max(group * blocksPerGroup, 0); k < end; k++) if (waiting[k]) fillBlock(blocks[k], k);
+function fillGroup(box, group) {
+  box.innerHTML = drawGroupContent(drawnPlan, group);
+  waiting[group] = false;
 }
 
-// A group's first block comes near the view: that group and the one before it
-// are drawn. Blocks of a plan drawn since may still be reported; they are gone.
+// Groups of a plan drawn since may still be reported; they are gone.
 function groupsSeen(entries) {
   for (const { target, isIntersecting } of entries) {
     if (!target.isConnected) continue;
-    const group = groupOf(target.number - 1);
-    if (!isIntersecting) groupsNearView.delete(group);
+    if (!isIntersecting) groupsNearView.delete(target.group);
     else {
-      groupsNearView.add(group);
-      fillGroup(group - 1);
-      fillGroup(group);
+      groupsNearView.add(target.group);
+      if (waiting[target.group]) fillGroup(target, target.group);
     }
   }
 }
 
-// The new blocks say for themselves whether they are near the view.
-function watchGroups(blocks) {
+// The new groups say for themselves whether they are near the view.
+function watchGroups(boxes) {
   groupWatch?.disconnect();
   groupsNearView = new Set();
-  if (blocks.length <= blocksAtOnce) return;
+  if (boxes.length * blocksPerGroup <= blocksAtOnce) return;
   groupWatch ??= new IntersectionObserver(groupsSeen, { rootMargin: nearMargin });
-  for (let k = 0; k < blocks.length; k += blocksPerGroup) {
-    blocks[k].number = k + 1;
-    groupWatch.observe(blocks[k]);
+  for (let group = 0; group < boxes.length; group++) {
+    boxes[group].group = group;
+    groupWatch.observe(boxes[group]);
   }
 }
 
 // Printing lays out every block: the whole plan is drawn in one step, as one
-// parse of its markup costs less than one per block.
+// parse of its markup costs less than one per group.
 function fillAllBlocks() {
   if (waiting.some(Boolean)) drawBlocks(drawnPlan, () => true);
 }
@@ -163,21 +158,43 @@ export function wirePlan() {
   addEventListener('beforeprint', fillAllBlocks);
 }
 
+// A last group of fewer blocks says how many, for its height while it waits.
+function drawGroup(r, group, now) {
+  const count = Math.min(blocksPerGroup, r.patterns.length - group * blocksPerGroup);
+  const blocks = count < blocksPerGroup ? ` style="--blocks:${count}"` : '';
+  return `<div class="patterngroup"${blocks}>${now ? drawGroupContent(r, group) : ''}</div>`;
+}
+
 function drawBlocks(r, now) {
   const patterns = $('patterns');
-  patterns.innerHTML = r.patterns.map((p, k) => `<div class="pattern">${now(k) ? drawBlockContent(p, k + 1, r.K) : ''}</div>`).join('');
-  waiting = r.patterns.map((p, k) => (now(k) ? null : p));
+  waiting = Array.from({ length: groupCount(r) }, (_, group) => !now(group));
+  patterns.innerHTML = waiting.map((wait, group) => drawGroup(r, group, !wait)).join('');
   watchGroups(patterns.children);
 }
 
-// Blocks near the view are drawn anew at once, the others emptied until they come near it.
-function redrawBlocks(r) {
-  const blocks = $('patterns').children;
-  for (let k = 0; k < blocks.length; k++) {
-    const drawn = !waiting[k];
-    waiting[k] = r.patterns[k];
-    if (k < blocksAtOnce || nearView(k)) fillBlock(blocks[k], k);
-    else if (drawn) blocks[k].replaceChildren();
+const drawnAtOnce = (group) => group * blocksPerGroup < blocksAtOnce || groupsNearView.has(group);
+
+// Drawn anew in their own elements, blocks keep the height the browser remembers for them out of view.
+function redrawGroup(box, group) {
+  const blocks = box.children;
+  for (let i = 0; i < blocks.length; i++) {
+    const k = group * blocksPerGroup + i;
+    blocks[i].innerHTML = drawBlockContent(drawnPlan.patterns[k], k + 1, drawnPlan.K);
+  }
+}
+
+// Groups near the view are drawn anew at once, the others emptied until they come near it.
+function redrawBlocks() {
+  const boxes = $('patterns').children;
+  for (let group = 0; group < boxes.length; group++) {
+    const box = boxes[group];
+    if (drawnAtOnce(group)) {
+      if (waiting[group]) fillGroup(box, group);
+      else redrawGroup(box, group);
+    } else if (!waiting[group]) {
+      box.replaceChildren();
+      waiting[group] = true;
+    }
   }
 }
 
@@ -189,7 +206,7 @@ export function render(r) {
   drawQuality(r, $('priority').value);
   $('orders').innerHTML = r.orders.map(drawOrder).join('');
   $('legend').innerHTML = drawLegend(r);
-  if (r === drawnPlan && $('patterns').children.length === r.patterns.length) redrawBlocks(r);
-  else drawBlocks(r, (k) => k < blocksAtOnce || nearView(k));
+  if (r === drawnPlan && $('patterns').children.length === groupCount(r)) redrawBlocks();
+  else drawBlocks(r, drawnAtOnce);
   drawnPlan = r;
 }

@@ -322,34 +322,52 @@ test('every pattern block of a long plan is printed, each once and with its whol
   });
 });
 
+// Blocks are drawn a group of ten at a time; a group waiting to be drawn holds none yet.
+const groupOf = (k) => page.locator('#patterns > .patterngroup').nth(Math.floor(k / 10));
+const blockAt = (k) => groupOf(k).locator('.pattern').nth(k % 10);
+
 test('a block far down a long plan shows its strip when scrolled to, and again after a language switch', async () => {
   const r = workshopPlan(600);
   await draw(r);
-  const far = page.locator('#patterns .pattern').nth(505);
-  await far.scrollIntoViewIfNeeded();
-  await page.waitForFunction(() => document.querySelectorAll('#patterns .pattern')[505].querySelector('.seg'));
+  const far = blockAt(505);
+  await groupOf(505).scrollIntoViewIfNeeded();
+  await far.locator('.seg').first().waitFor();
   const shown = await stripOf(far);
   await draw({ ...r, patterns: [r.patterns[505]] });
   assert.deepEqual(await stripOf(page.locator('#patterns .pattern').first()), shown);
 
   await draw(r);
-  const passed = page.locator('#patterns .pattern').nth(104);
-  for (const block of [passed, far]) {
-    await block.scrollIntoViewIfNeeded();
-    await block.locator('.seg').first().waitFor();
+  const passed = blockAt(104);
+  for (const k of [104, 505]) {
+    await groupOf(k).scrollIntoViewIfNeeded();
+    await blockAt(k).locator('.seg').first().waitFor();
   }
   // Drawn again in another language, the blocks in view get their strips at once, in the same frame.
   const drawnAtOnce = await page.evaluate((r) => {
     setLang('en');
     render(r);
-    return Boolean(document.querySelectorAll('#patterns .pattern')[505].querySelector('.seg'));
+    return Boolean(document.querySelectorAll('#patterns > .patterngroup')[50].children[5]?.querySelector('.seg'));
   }, r);
   assert.equal(drawnAtOnce, true);
   assert.deepEqual(await stripOf(far), shown);
   // A block drawn before, now far from view, is drawn in the new language when it comes near it again.
-  await passed.scrollIntoViewIfNeeded();
+  await groupOf(104).scrollIntoViewIfNeeded();
   await passed.locator('.seg').first().waitFor();
   assert.match(await passed.locator('.patternhead').textContent(), /^Pattern 105 · /);
   assert.match(await passed.locator('.details').textContent(), /Stock: 6.000 mm/);
   await page.evaluate(() => window.scrollTo(0, 0));
+});
+
+test('a long plan is as high with its groups waiting as with every block drawn, in both directions', async () => {
+  for (const language of ['tr', 'ar']) {
+    // 605 blocks: the last group holds five.
+    await draw(workshopPlan(605), { language });
+    const height = () => page.evaluate(() => document.getElementById('patterns').getBoundingClientRect().height);
+    const waiting = await height();
+    assert.ok(await page.evaluate(() => document.querySelectorAll('#patterns .pattern').length < 605));
+    await page.evaluate(() => dispatchEvent(new Event('beforeprint')));
+    assert.equal(await page.locator('#patterns .pattern').count(), 605);
+    assert.equal(await height(), waiting);
+  }
+  await draw(samplePlan);
 });
