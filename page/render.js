@@ -98,7 +98,9 @@ function drawBlockContent(p, number, K) {
 const blocksAtOnce = 30;
 // The empty group's height in style.css counts on ten.
 const blocksPerGroup = 10;
-const nearMargin = '2000px 0px';
+// Near is within 2000 px of the view; above it, one waiting block (219 px)
+// further, so a group stays drawn while the first block after it is near.
+const nearMargin = '2219px 0px 2000px';
 // The plan drawn last: drawn again (in another language), its groups keep their places.
 let drawnPlan = null;
 // Per group of the drawn plan: whether it waits to be drawn.
