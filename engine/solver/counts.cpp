@@ -119,13 +119,11 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
     for (std::size_t k = 0; k < rel.x.size(); ++k)
       if (rel.x[k] > 0)
         cuts.push_back(k);
+    b.bound = reached;
+    b.warm = std::move(cuts);
     Branch up = b, down = std::move(b);
     up.least[at] = static_cast<std::int64_t>(std::ceil(bars[at]));
-    up.bound = reached;
-    up.warm = cuts;
     down.most[at] = static_cast<std::int64_t>(std::floor(bars[at]));
-    down.bound = reached;
-    down.warm = std::move(cuts);
     open.push_back(std::move(up));
     open.push_back(std::move(down));
   }
