@@ -306,6 +306,24 @@ test('Arabic turns the page right to left, the strips still run left to right', 
   await page.close();
 });
 
+// Its width is given, not measured from the names, so it must hold the widest.
+test('the language selector is as wide as its longest name needs, in both directions', async () => {
+  const page = await fresh();
+  for (const code of ['tr', 'ar']) {
+    await language(page, code);
+    const [given, needed] = await page.$eval('#language', (select) => {
+      const measured = select.cloneNode(true);
+      measured.style.width = measured.style.minWidth = 'auto';
+      select.after(measured);
+      const widths = [select, measured].map((s) => s.getBoundingClientRect().width);
+      measured.remove();
+      return widths;
+    });
+    assert.ok(needed > 50 && needed <= given, `${code}: ${needed} px needed, ${given} px given`);
+  }
+  await page.close();
+});
+
 test('a reload starts again in Turkish with the sample project', async () => {
   const page = await fresh();
   await language(page, 'en');
