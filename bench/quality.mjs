@@ -116,7 +116,7 @@ function report(family, native, wasm) {
   console.log(line('"optimal" wasm', times(wasm, 'optimal')));
 }
 
-await engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
+engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
 const native = nativeRuns();
 const wasm = wasmRuns();
 for (const family of Object.keys(jobs)) {

@@ -15,7 +15,7 @@ const runs = 5;
 async function measure(name) {
   const project = cases[name];
   const before = process.resourceUsage().maxRSS;
-  await engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
+  engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
   const { S, K } = engine.settings(project.stock, project.kerf, project.rows.length);
   const stockMap = engine.getStockMap(K, project.stocks);
   const times = [];

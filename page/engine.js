@@ -96,10 +96,12 @@ function engineBest() {
   engineWatch.best(readPlan(readOutput()));
 }
 
-// Takes the module's bytes, or the module itself as compiled elsewhere.
-export async function init(bytes) {
-  const module = bytes instanceof WebAssembly.Module ? bytes : await WebAssembly.compile(bytes);
-  const instance = await WebAssembly.instantiate(module, {
+// Takes the module's bytes, or the module itself as compiled elsewhere, and
+// throws if it cannot start. Compiling only checks the module: each function
+// is compiled when first called.
+export function init(bytes) {
+  const module = bytes instanceof WebAssembly.Module ? bytes : new WebAssembly.Module(bytes);
+  const instance = new WebAssembly.Instance(module, {
     env: { upper: engineUpper, collate: engineCollate, searchProgress: engineProgress, searchBest: engineBest },
     wasi_snapshot_preview1: engineSystem(module),
   });

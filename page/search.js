@@ -43,9 +43,9 @@ export function searchFailure(e) {
 }
 
 // One job per worker: { engine (a WebAssembly.Module), rows, S, K, stockMap, priority }.
-export async function searchJob(job, post, now) {
+export function searchJob(job, post, now) {
   try {
-    await init(job.engine);
+    init(job.engine);
     const plan = optimize(job.rows, job.S, job.K, job.stockMap, job.priority, searchWatch(post, now));
     post({ type: 'done', plan });
   } catch (e) {

@@ -21,7 +21,7 @@ function built(path) {
 }
 
 before(async () => {
-  await engine.init(readFileSync(built(process.env.QZ_WASM ?? join(buildDir, 'wasm/engine.wasm'))));
+  engine.init(readFileSync(built(process.env.QZ_WASM ?? join(buildDir, 'wasm/engine.wasm'))));
   engine.setMessages(T);
 });
 

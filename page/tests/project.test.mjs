@@ -7,7 +7,7 @@ import { T } from '../texts.js';
 
 // The CSV numbers go through the engine's mm.
 before(async () => {
-  await init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
+  init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
 });
 
 const inputs = {

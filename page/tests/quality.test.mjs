@@ -9,7 +9,7 @@ import { setLang } from '../state.js';
 import { planQuality, qualityText, mayImprove } from '../quality.js';
 
 before(async () => {
-  await engine.init(readFileSync(process.env.QZ_WASM ?? join(process.env.QZ_BUILD ?? 'build', 'wasm/engine.wasm')));
+  engine.init(readFileSync(process.env.QZ_WASM ?? join(process.env.QZ_BUILD ?? 'build', 'wasm/engine.wasm')));
 });
 
 const m = 1000 * 1000; // units per metre

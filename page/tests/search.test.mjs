@@ -12,7 +12,7 @@ import { searchError } from '../optimal.js';
 import { sample } from '../../bench/inputs.mjs';
 
 before(async () => {
-  await engine.init(readFileSync(process.env.QZ_WASM ?? join(process.env.QZ_BUILD ?? 'build', 'wasm/engine.wasm')));
+  engine.init(readFileSync(process.env.QZ_WASM ?? join(process.env.QZ_BUILD ?? 'build', 'wasm/engine.wasm')));
   engine.setMessages(T);
 });
 
@@ -56,15 +56,15 @@ function sampleJob() {
   };
 }
 
-async function posts(job) {
+function posts(job) {
   const posted = [];
-  await searchJob(job, (m) => posted.push(structuredClone(m)), () => 0);
+  searchJob(job, (m) => posted.push(structuredClone(m)), () => 0);
   return posted;
 }
 
 test('a search posts its progress and best plans, then the plan the engine gives for "optimal"', async () => {
   const job = sampleJob();
-  const posted = await posts(job);
+  const posted = posts(job);
   const done = posted.at(-1);
   assert.equal(done.type, 'done');
   assert.deepEqual(done.plan, engine.optimize(job.rows, job.S, job.K, job.stockMap, 'optimal'));
@@ -80,7 +80,7 @@ test('a search posts its progress and best plans, then the plan the engine gives
 
 test('failures cross as text number and detail, or as a message, and read as the run would give them', async () => {
   const job = { ...sampleJob(), rows: [['A', 'P1', 'x', 'abc', '1']] };
-  const [failed] = await posts(job);
+  const [failed] = posts(job);
   assert.deepEqual(failed, { type: 'failed', text: 46, detail: 'A / P1 / x / abc / 1' });
 
   let synchronous;
@@ -97,7 +97,7 @@ test('failures cross as text number and detail, or as a message, and read as the
     setLang('tr');
   }
 
-  const [broken] = await posts({ ...job, engine: new Uint8Array([1, 2, 3]) });
+  const [broken] = posts({ ...job, engine: new Uint8Array([1, 2, 3]) });
   assert.equal(broken.type, 'failed');
   assert.ok(broken.message.length > 0);
   assert.equal(searchError(broken).message, broken.message);
