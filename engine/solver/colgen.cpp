@@ -113,8 +113,19 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       usable.push_back(j);
       capacities.push_back(problem.stock[j].S);
     }
+  // The LP optimum lies between the bound and the master's value; once
+  // both round up to the same whole bars, more rounds cannot change the bound.
+  auto settled = [&](bool solved) {
+    if (!solved || lp.artificial())
+      return false;
+    double above = std::ceil(lp.objective() * m.scale * (1 + boundSlack));
+    return out.bound >= roundUp(problem, static_cast<units>(above));
+  };
   for (;;) {
     bool solved = lp.solve(steps);
+    // The prices of the round before may bound the new master well enough.
+    if (settled(solved))
+      break;
     const std::vector<double>& y = lp.duals();
     double worth = 0;
     for (std::size_t i = 0; i < problem.cost.size(); ++i) {
@@ -154,14 +165,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
     // Any prices bound the relaxation, so this holds even while an
     // artificial start is in the basis or the LP is not yet optimal.
     out.bound = std::max(out.bound, wholeBound(problem, worth / ratio * m.scale));
-    // The LP optimum lies between the bound and the master's value; once
-    // both round up to the same whole bars, more rounds cannot change the bound.
-    bool settled = false;
-    if (solved && !lp.artificial()) {
-      double above = std::ceil(lp.objective() * m.scale * (1 + boundSlack));
-      settled = out.bound >= roundUp(problem, static_cast<units>(above));
-    }
-    bool done = (solved && !priced) || settled;
+    bool done = (solved && !priced) || settled(solved);
     if (done || found.empty() || out.bound >= enough || steps.spent())
       break;
     for (Cut& c : found) {
