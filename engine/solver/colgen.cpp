@@ -60,6 +60,17 @@ struct Master {
     }
   }
 
+  // What the prices say the pieces are worth beyond the lengths' limits,
+  // per cost of a bar: a lower bound of the master's optimum.
+  double worth(const Prices& prices) const {
+    double w = 0;
+    for (std::size_t i = 0; i < problem.cost.size(); ++i)
+      w += prices.value[i] * static_cast<double>(problem.demand[i]);
+    for (std::size_t j = 0; j < problem.stock.size(); ++j)
+      w -= prices.limit[j] * static_cast<double>(limit[j]);
+    return w / prices.ratio;
+  }
+
   double costOf(int length) const {
     return static_cast<double>(problem.stock[static_cast<std::size_t>(length)].S) / scale;
   }
@@ -85,7 +96,7 @@ units wholeBound(const Problem& problem, double lower) {
 } // namespace
 
 Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
-                 const std::vector<std::size_t>& warm) {
+                 const Start& start) {
   Relaxation out;
   Master m(problem);
   // Covering a piece by a real cut costs at most 1, the longest bar.
@@ -94,9 +105,9 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   // Pivots over the warm cuts alone read few entries; the rest of the pool
   // then starts from their solution, a few pivots from the optimum.
   std::vector<int> column(pool.size(), -1);
-  for (std::size_t k : warm)
+  for (std::size_t k : start.warm)
     column[k] = lp.addColumn(m.costOf(pool[k].length), m.entries(pool[k]));
-  if (!warm.empty())
+  if (!start.warm.empty())
     lp.solve(steps);
   for (std::size_t k = 0; k < pool.size(); ++k)
     if (column[k] < 0)
@@ -105,6 +116,10 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   // The trivial bound holds from the start; it is the price bound of the
   // prices cost / longest bar.
   out.bound = roundUp(problem, trivialBound(problem));
+  if (start.prices) {
+    out.prices = *start.prices;
+    out.bound = std::max(out.bound, wholeBound(problem, m.worth(out.prices) * m.scale));
+  }
   std::vector<double> value(problem.cost.size(), 0.0);
   std::vector<std::size_t> usable; // lengths a packing can cut
   std::vector<units> capacities;
@@ -124,7 +139,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   for (;;) {
     bool solved = lp.solve(steps);
     // The prices of the round before may bound the new master well enough.
-    if (settled(solved))
+    if (settled(solved) || out.bound >= enough)
       break;
     const std::vector<double>& y = lp.duals();
     double worth = 0;
@@ -134,6 +149,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       worth += value[i] * static_cast<double>(problem.demand[i]);
     }
     double ratio = 1; // the most any bar holds in worth per cost
+    Prices prices{value, std::vector<double>(problem.stock.size(), 0.0), 1};
     bool priced = false;
     std::vector<Cut> found;
     std::vector<Packing> packings =
@@ -144,6 +160,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       if (int row = m.rowOfLength[j]; row >= 0) {
         w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
         worth -= w * static_cast<double>(m.limit[j]);
+        prices.limit[j] = w;
       }
       // A least count pays its bars as a price of their own.
       if (int row = m.rowOfLeast[j]; row >= 0) {
@@ -154,6 +171,8 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       Packing& best = packings[k];
       double c = m.costOf(static_cast<int>(j));
       ratio = std::max(ratio, (best.upper - w) / c);
+      // Without what least counts pay, the prices bound problems of any.
+      prices.ratio = std::max(prices.ratio, (best.upper - prices.limit[j]) / c);
       if (best.value - w > c * (1 + gainTolerance)) {
         Cut cut{static_cast<int>(j), best.count};
         if (std::find(pool.begin(), pool.end(), cut) == pool.end() &&
@@ -165,6 +184,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
     // Any prices bound the relaxation, so this holds even while an
     // artificial start is in the basis or the LP is not yet optimal.
     out.bound = std::max(out.bound, wholeBound(problem, worth / ratio * m.scale));
+    out.prices = std::move(prices);
     bool done = (solved && !priced) || settled(solved);
     if (done || found.empty() || out.bound >= enough || steps.spent())
       break;

@@ -14,18 +14,35 @@
 
 namespace qz::solver {
 
+// Prices of the pieces and of the lengths' limits, and the most worth per
+// cost any bar holds at them. They bound the relaxation of the problem they
+// were priced for and of every problem that wants no more pieces and has
+// no more bars of each length, such as what is left after fixing some bars.
+struct Prices {
+  std::vector<double> value; // per piece cost; none priced yet when empty
+  std::vector<double> limit; // per length
+  double ratio = 1;
+};
+
 struct Relaxation {
   units bound = 0;       // no packing uses less material; rounded up to whole bars
   bool feasible = false; // the LP's columns cover every piece within the stock limits
   std::vector<double> x; // bars of each cut of the pool in the LP solution
+  Prices prices;         // the last priced; they bound the problem as above
+};
+
+// Where a relaxation starts: warm, cuts of pool the master solves over
+// first, such as those of a close relaxation's solution; prices that bound
+// the problem already, so a master that meets them needs no pricing.
+struct Start {
+  std::vector<std::size_t> warm;
+  const Prices* prices = nullptr;
 };
 
 // Solves the relaxation starting from the cuts of pool, to which it adds the
 // cuts it prices out. Stops early once the bound reaches enough (nothing
 // below it is wanted) or the steps run out.
-// warm: cuts of pool the master starts from, such as those of a close
-// relaxation's solution.
 Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
-                 const std::vector<std::size_t>& warm = {});
+                 const Start& start = {});
 
 } // namespace qz::solver

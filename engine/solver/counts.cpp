@@ -90,7 +90,7 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
       lowest = std::min(lowest, b.bound);
       continue;
     }
-    Relaxation rel = relax(boxed(problem, b), pool, target, steps, b.warm);
+    Relaxation rel = relax(boxed(problem, b), pool, target, steps, {b.warm});
     units reached = std::max(b.bound, rel.bound);
     if (reached >= target)
       continue;

@@ -67,7 +67,10 @@ struct Diver {
     }
   }
 
-  void dive(Problem left, Solution fixed, units fixedMaterial, int discrepancies) {
+  // from: the solution and prices of the relaxation the dive came from,
+  // close to those of what is left.
+  void dive(Problem left, Solution fixed, units fixedMaterial, int discrepancies,
+            const Start& from) {
     if (reached() || steps.spent())
       return;
     std::int64_t pieces = piecesOf(left);
@@ -86,15 +89,19 @@ struct Diver {
     }
     // Only a material below the best one is worth the dive.
     units enough = bestRank.material - fixedMaterial;
-    Relaxation rel = relax(left, pool, enough, steps);
+    Relaxation rel = relax(left, pool, enough, steps, from);
     if (!rel.feasible || rel.bound >= enough)
       return;
+    Start child{{}, rel.prices.value.empty() ? nullptr : &rel.prices};
+    for (std::size_t k = 0; k < rel.x.size(); ++k)
+      if (rel.x[k] > 0)
+        child.warm.push_back(k);
     Solution more = fixed;
     Problem rest = left;
     roundDown(rest, pool, rel.x, more);
     if (more.size() != fixed.size() || rest.demand != left.demand) {
       units material = materialOf(more);
-      dive(std::move(rest), std::move(more), material, discrepancies);
+      dive(std::move(rest), std::move(more), material, discrepancies, child);
       return;
     }
     std::vector<std::size_t> order;
@@ -112,7 +119,7 @@ struct Diver {
       if (take(after, cut, 1, next) == 0)
         continue;
       units material = materialOf(next);
-      dive(std::move(after), std::move(next), material, discrepancies - static_cast<int>(k));
+      dive(std::move(after), std::move(next), material, discrepancies - static_cast<int>(k), child);
       if (reached() || steps.spent())
         return;
     }
@@ -135,7 +142,7 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
       return true;
   }
   for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
-    d.dive(problem, {}, 0, limit);
+    d.dive(problem, {}, 0, limit, {});
   // Dives leave their remnant in a few bars, which cutting anew may remove.
   if (!d.reached()) {
     repack(problem, bound, best, steps);
@@ -149,7 +156,7 @@ std::optional<Solution> complete(const Problem& problem, units bound, units belo
   Solution found;
   Diver d{problem, bound, pool, found, Rank{below, 0, 0, 0}, steps};
   for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
-    d.dive(problem, {}, 0, limit);
+    d.dive(problem, {}, 0, limit, {});
   if (found.empty())
     return std::nullopt;
   return found;
