@@ -131,7 +131,7 @@ struct Diver {
 } // namespace
 
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
-            Steps& steps) {
+            Steps& steps, const Start& root) {
   Diver d{problem, bound, pool, best, rank(problem, best), steps};
   if (piecesOf(problem) <= exhaustWholeAt) {
     Exhaustion e = steps.within(exhaustWholeSteps,
@@ -142,7 +142,7 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
       return true;
   }
   for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
-    d.dive(problem, {}, 0, limit, {});
+    d.dive(problem, {}, 0, limit, root);
   // Dives leave their remnant in a few bars, which cutting anew may remove.
   if (!d.reached()) {
     repack(problem, bound, best, steps);

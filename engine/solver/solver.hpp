@@ -5,6 +5,7 @@
 // between calls and knows nothing of texts or records.
 #pragma once
 
+#include "colgen.hpp"
 #include "problem.hpp"
 #include "steps.hpp"
 
@@ -39,6 +40,10 @@ struct Outcome {
   units used = 0, bound = 0;
   bool proven = false;
   bool relaxed = true; // the relaxation ran to its end, not out of steps
+  // Of the relaxation's solution, the cuts it uses and its prices: where
+  // the search's dives start.
+  std::vector<std::size_t> cuts;
+  Prices prices;
 };
 
 // The bound for a known packing of the problem: its material, the rounded
