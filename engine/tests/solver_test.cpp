@@ -2,13 +2,16 @@
 // knapsack against enumeration, the rounding of bounds to whole bars, the
 // search on a case where the greedy packing needs a bar too many,
 // branching on the counts of bars where the relaxation's bound is short,
+// the prices a relaxation hands on to what is left after fixing bars,
 // and the exhaustive search against trying every filling one by one.
 #include "solver/bound.hpp"
+#include "solver/colgen.hpp"
 #include "solver/counts.hpp"
 #include "solver/exact.hpp"
 #include "solver/knapsack.hpp"
 #include "solver/lp.hpp"
 #include "solver/repack.hpp"
+#include "solver/rounding.hpp"
 #include "solver/solver.hpp"
 
 #include <gtest/gtest.h>
@@ -284,6 +287,46 @@ TEST(Search, ClosesTheGapOfTheGreedyPacking) {
   EXPECT_EQ(o.used, 48000);
   EXPECT_EQ(rank(p, o.best).bars, 8);
   EXPECT_TRUE(o.proven);
+}
+
+// The prices a relaxation ends with bound what is left of its problem once
+// bars are fixed, the whole part of its solution and then one bar more of
+// a cut; a dive prunes by them, so a bound above the relaxation of what is
+// left would cut off packings. Bars on hand of 6500 and 7000 are worth
+// more than bought ones, so the prices of their limits count.
+TEST(Relax, PricesBoundWhatIsLeftAfterFixingBars) {
+  std::mt19937 rng(5);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::pair<units, std::int64_t>> pieces;
+    for (int i = 0, n = pick(4, 12); i < n; ++i)
+      pieces.push_back({pick(300, 2600) * 1000, pick(1, 20)});
+    std::vector<StockEntry> stock{
+        {5'000'000, pick(0, 3)}, {6'500'000, pick(1, 4)}, {7'000'000, pick(1, 4)}};
+    Problem p = problemOf(pieces, 4000, stock, 6'000'000);
+    std::vector<Cut> pool;
+    Steps steps(plenty);
+    Relaxation whole = relax(p, pool, unlimited, steps);
+    ASSERT_FALSE(whole.prices.value.empty()) << round;
+    Problem rest = p;
+    Solution fixed;
+    roundDown(rest, pool, whole.x, fixed);
+    std::vector<Problem> left{rest};
+    for (std::size_t k = 0; k < whole.x.size(); ++k) {
+      Problem after = rest;
+      Solution more;
+      if (whole.x[k] > 0 && take(after, pool[k], 1, more) > 0)
+        left.push_back(after);
+    }
+    for (const Problem& q : left) {
+      if (std::all_of(q.demand.begin(), q.demand.end(), [](std::int64_t d) { return d == 0; }))
+        continue;
+      // Nothing is enough: the bound of the prices alone, before any pricing.
+      units inherited = relax(q, pool, 0, steps, {{}, &whole.prices}).bound;
+      units own = relax(q, pool, unlimited, steps).bound;
+      EXPECT_LE(inherited, own) << round;
+    }
+  }
 }
 
 TEST(Repack, RecutsTheBarsWithRemnantIntoLessMaterial) {
