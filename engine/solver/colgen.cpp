@@ -30,6 +30,7 @@ struct Master {
   std::vector<double> rhs;
   std::vector<bool> atMost;
   std::vector<std::int64_t> limit; // per length, bars a packing can use
+  std::vector<Lp::Entry> columnEntries;
 
   explicit Master(const Problem& p) : problem(p), scale(static_cast<double>(p.stock.back().S)) {
     std::int64_t pieces = 0;
@@ -75,8 +76,11 @@ struct Master {
     return static_cast<double>(problem.stock[static_cast<std::size_t>(length)].S) / scale;
   }
 
-  std::vector<Lp::Entry> entries(const Cut& cut) const {
-    std::vector<Lp::Entry> e;
+  // The LP column of a cut, in a buffer kept for the next: a relaxation
+  // adds the whole pool, and dives relax hundreds of times.
+  const std::vector<Lp::Entry>& entries(const Cut& cut) {
+    std::vector<Lp::Entry>& e = columnEntries;
+    e.clear();
     for (std::size_t i = 0; i < cut.count.size(); ++i)
       if (cut.count[i] > 0 && rowOfCost[i] >= 0)
         e.push_back({rowOfCost[i], static_cast<double>(std::min(cut.count[i], problem.demand[i]))});

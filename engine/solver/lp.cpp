@@ -44,7 +44,7 @@ Lp::Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty)
   computeDuals();
 }
 
-int Lp::addColumn(double cost, std::vector<Entry> entries) {
+int Lp::addColumn(double cost, const std::vector<Entry>& entries) {
   append(cost, entries, false, -1);
   return static_cast<int>(cost_.size()) - 1;
 }

@@ -30,7 +30,7 @@ public:
   // of covering that row with real columns.
   Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty);
 
-  int addColumn(double cost, std::vector<Entry> entries);
+  int addColumn(double cost, const std::vector<Entry>& entries);
 
   // Runs the simplex method from the current basis; false when the steps ran
   // out first (the basis is then feasible but perhaps not optimal).
