@@ -99,6 +99,14 @@ units wholeBound(const Problem& problem, double lower) {
 
 } // namespace
 
+Start startFrom(const Relaxation& rel) {
+  Start start{{}, rel.prices.value.empty() ? nullptr : &rel.prices};
+  for (std::size_t k = 0; k < rel.x.size(); ++k)
+    if (rel.x[k] > 0)
+      start.warm.push_back(k);
+  return start;
+}
+
 Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
                  const Start& start) {
   Relaxation out;

@@ -39,6 +39,10 @@ struct Start {
   const Prices* prices = nullptr;
 };
 
+// The start of a relaxation close to rel: the cuts its solution uses, and
+// its prices where it priced any.
+Start startFrom(const Relaxation& rel);
+
 // Solves the relaxation starting from the cuts of pool, to which it adds the
 // cuts it prices out. Stops early once the bound reaches enough (nothing
 // below it is wanted) or the steps run out.

@@ -92,10 +92,7 @@ struct Diver {
     Relaxation rel = relax(left, pool, enough, steps, from);
     if (!rel.feasible || rel.bound >= enough)
       return;
-    Start child{{}, rel.prices.value.empty() ? nullptr : &rel.prices};
-    for (std::size_t k = 0; k < rel.x.size(); ++k)
-      if (rel.x[k] > 0)
-        child.warm.push_back(k);
+    Start child = startFrom(rel);
     Solution more = fixed;
     Problem rest = left;
     roundDown(rest, pool, rel.x, more);

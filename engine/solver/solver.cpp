@@ -27,16 +27,6 @@ int classOf(const Problem& problem, units cost) {
   return static_cast<int>(at - problem.cost.begin());
 }
 
-// The bound of a relaxation of the whole problem, and where dives start.
-void keep(Relaxation rel, Outcome& outcome) {
-  outcome.bound = rel.bound;
-  outcome.cuts.clear();
-  for (std::size_t k = 0; k < rel.x.size(); ++k)
-    if (rel.x[k] > 0)
-      outcome.cuts.push_back(k);
-  outcome.prices = std::move(rel.prices);
-}
-
 } // namespace
 
 Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
@@ -105,7 +95,8 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
   if (!tractable(problem))
     out.bound = quickBound(problem);
   else {
-    keep(relax(problem, pool, out.used, steps), out);
+    out.root = relax(problem, pool, out.used, steps);
+    out.bound = out.root.bound;
     out.relaxed = !steps.spent();
   }
   // A packing's material bounds nothing from below; a bound above it would
@@ -121,13 +112,11 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
   // The relaxation of a code of many costs may need more steps than its
   // own share; what it finds now spares the search.
   if (!outcome.relaxed) {
-    units before = outcome.bound;
-    keep(relax(problem, pool, outcome.used, steps), outcome);
-    outcome.bound = std::min(std::max(outcome.bound, before), outcome.used);
+    outcome.root = relax(problem, pool, outcome.used, steps);
+    outcome.bound = std::min(std::max(outcome.bound, outcome.root.bound), outcome.used);
   }
   bool least = outcome.used == outcome.bound ||
-               search(problem, outcome.bound, pool, outcome.best, steps,
-                      {outcome.cuts, outcome.prices.value.empty() ? nullptr : &outcome.prices});
+               search(problem, outcome.bound, pool, outcome.best, steps, startFrom(outcome.root));
   outcome.used = rank(problem, outcome.best).material;
   // Tried every packing: the least material is known, and it is the bound.
   if (least)

@@ -40,10 +40,7 @@ struct Outcome {
   units used = 0, bound = 0;
   bool proven = false;
   bool relaxed = true; // the relaxation ran to its end, not out of steps
-  // Of the relaxation's solution, the cuts it uses and its prices: where
-  // the search's dives start.
-  std::vector<std::size_t> cuts;
-  Prices prices;
+  Relaxation root;     // of the whole problem, where the search's dives start
 };
 
 // The bound for a known packing of the problem: its material, the rounded
