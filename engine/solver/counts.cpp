@@ -114,13 +114,9 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
       continue;
     }
     auto at = static_cast<std::size_t>(j);
-    // Both branches start from this solution: a few pivots away from theirs.
-    std::vector<std::size_t> cuts;
-    for (std::size_t k = 0; k < rel.x.size(); ++k)
-      if (rel.x[k] > 0)
-        cuts.push_back(k);
+    // Both branches start from this solution's cuts: a few pivots away from theirs.
     b.bound = reached;
-    b.warm = std::move(cuts);
+    b.warm = startFrom(rel).warm;
     Branch up = b, down = std::move(b);
     up.least[at] = static_cast<std::int64_t>(std::ceil(bars[at]));
     down.most[at] = static_cast<std::int64_t>(std::floor(bars[at]));
