@@ -6,13 +6,17 @@
 // Given more than one page, the runs alternate between them, so that a busy
 // machine slows them alike. With --cpu, each figure also gives the time the
 // page's main thread ran, from a trace: on a busy machine the clock mostly
-// counts waiting for a core, this does not. Not part of ctest.
+// counts waiting for a core, this does not. Start-up is given beside that of
+// a blank page, timed in turn with it: what any page costs on this machine at
+// the time. Not part of ctest.
 //
 //   node bench/page.mjs [PAGE...] [--runs N] [--only startup,open,paste,run,plan,print]
 //                       [--print-patterns N] [--cpu]
 //   PAGE defaults to env QZ_PAGE, then build/page/qz.html.
 import { parseArgs } from 'node:util';
-import { basename, resolve } from 'node:path';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tests/browser/chromium.mjs';
 import { workshopPlan } from '../tests/browser/plans.mjs';
@@ -32,6 +36,17 @@ const pages = (positionals.length ? positionals : [process.env.QZ_PAGE ?? 'build
 );
 const runs = Number(values.runs);
 const only = values.only?.split(',');
+
+// A page that only shows its summary: starting it is a renderer, a parse and a
+// frame, what every page pays here.
+const blankDir = mkdtempSync(join(tmpdir(), 'qz-bench-'));
+const blankPage = join(blankDir, 'blank.html');
+writeFileSync(
+  blankPage,
+  '<!DOCTYPE html><html lang="tr"><meta charset="utf-8"><title>blank</title>'
+    + '<section id="summary" class="hidden">QZ</section>'
+    + "<script>document.getElementById('summary').classList.remove('hidden');</script></html>",
+);
 
 // Installed in the page before its own script. settle() ends a measure: it
 // forces style and layout, then waits for the frame that paints them.
@@ -168,7 +183,9 @@ const cases = {
   async startup(browser, url) {
     const { page, time } = await startedPage(browser, url);
     await page.close();
-    return { 'start-up to the drawn sample plan': time };
+    const blank = await startedPage(browser, pathToFileURL(blankPage).href);
+    await blank.page.close();
+    return { 'start-up to the drawn sample plan': time, 'start-up of a blank page, for reference': blank.time };
   },
   async open(browser, url) {
     const figures = {};
@@ -259,4 +276,5 @@ try {
   }
 } finally {
   await browser.close();
+  rmSync(blankDir, { recursive: true, force: true });
 }
