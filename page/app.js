@@ -30,18 +30,29 @@ function showFailure(e) {
   showError(e);
 }
 
-// "optimal" searches in a worker and shows its outcome when it arrives; the
-// other strategies run here and now.
+// What a run reads from the page: the filled cut rows, the texts of the
+// settings, the stock table and the strategy.
+function readJob() {
+  return {
+    rows: rows().filter((row) => !isEmptyRow(row)),
+    stock: $('stock').value,
+    kerf: $('kerf').value,
+    stockRows: stockRows(),
+    priority: $('priority').value,
+  };
+}
+
+// The strategies but "optimal" run here and now; "optimal" searches in a
+// worker and shows its outcome when it arrives.
 export function run() {
   invalidate();
   $('error').textContent = '';
   try {
-    const cutRows = rows().filter((row) => !isEmptyRow(row));
-    const { S, K } = settings($('stock').value, $('kerf').value, cutRows.length);
-    const stockMap = getStockMap(K, stockRows());
-    const priority = $('priority').value;
-    if (priority === 'optimal') startSearch({ rows: cutRows, S, K, stockMap }, { plan: showPlan, failed: showFailure });
-    else showPlan(optimize(cutRows, S, K, stockMap, priority));
+    const job = readJob();
+    const { S, K } = settings(job.stock, job.kerf, job.rows.length);
+    const stockMap = getStockMap(K, job.stockRows);
+    if (job.priority !== 'optimal') showPlan(optimize(job.rows, S, K, stockMap, job.priority));
+    else startSearch({ rows: job.rows, S, K, stockMap }, { plan: showPlan, failed: showFailure });
   } catch (e) {
     showFailure(e);
   }
@@ -123,12 +134,13 @@ function startEngine() {
 
 // The page labels itself and loads the sample before the engine starts, so
 // that if it cannot start, the page is still labelled and filled, and says
-// why. The engine starts at once rather than compiling in the background:
-// the sample plan is then drawn before the document is wholly parsed, ready
-// for the first frame, and start-up took about 30 ms less. The sample's
-// lengths all differ, so its plan compares no texts: the collation rules,
-// tens of milliseconds to make, are made once the page is idle, for the first
-// job that needs them.
+// why. The engine starts at once rather than compiling in the background, so
+// that the sample plan is drawn before the document is wholly parsed, ready
+// for the first frame. That plan was made by the build, with this engine, of
+// the same job (samplePlan): the engine's first run, whose code is compiled as
+// it runs, waits for the user's first. The collation rules, tens of
+// milliseconds to make, are made once the page is idle, for the first job that
+// needs them.
 function startPage() {
   wireControls();
   // The browser may restore a previous visit's choice; every visit starts in Turkish.
@@ -141,7 +153,8 @@ function startPage() {
     showError(e);
     return;
   }
-  run();
+  if (JSON.stringify(readJob()) === JSON.stringify(samplePlan.job)) showPlan(samplePlan.plan);
+  else run();
   requestIdleCallback(prepareCollation);
   requestIdleCallback(warmEngine);
 }

@@ -8,6 +8,8 @@ import { parse } from 'acorn';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import * as engine from './engine.js';
+import { sampleProject } from './tables.js';
 
 // The order of page/README.md: each module after the ones it reads at load.
 const moduleOrder = [
@@ -151,7 +153,7 @@ function checkNames(modules, reserved) {
   }
 }
 
-const pageSet = { what: 'page', names: moduleOrder, reserved: ['wasmBase64', 'workerSource'] };
+const pageSet = { what: 'page', names: moduleOrder, reserved: ['wasmBase64', 'workerSource', 'samplePlan'] };
 const workerSet = { what: 'worker', names: workerOrder, reserved: [] };
 
 // The modules' bodies as one classic script in one scope, in the given order.
@@ -171,10 +173,21 @@ const engineText =
   '(() => {\n  const template = document.currentScript.previousElementSibling;\n  template.remove();\n'
   + '  return template.content.textContent;\n})()';
 
-function pageScript(modules, worker) {
+function pageScript(modules, worker, samplePlan) {
   const workerSource = `'use strict';\n${joinModules(worker, workerSet)}\n${workerStart}\n`;
   return `'use strict';\nconst wasmBase64 = ${engineText};\n`
-    + `const workerSource = ${JSON.stringify(workerSource)};\n\n${joinModules(modules, pageSet)}`;
+    + `const workerSource = ${JSON.stringify(workerSource)};\n`
+    + `const samplePlan = ${JSON.stringify(samplePlan)};\n\n${joinModules(modules, pageSet)}`;
+}
+
+// The sample project's job and the plan the engine makes of it, which the
+// page shows at start without running the engine.
+export function planSample(wasm) {
+  engine.init(wasm);
+  const { job } = sampleProject();
+  const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
+  const plan = engine.optimize(job.rows, S, K, engine.getStockMap(K, job.stockRows), job.priority);
+  return { job, plan };
 }
 
 function count(text, part) {
@@ -249,12 +262,12 @@ function asciiScript(script) {
   return escaped;
 }
 
-// sources: { html, css, logo (bytes), wasm (bytes), modules and worker: [{ name, text }] }
+// sources: { html, css, logo (bytes), wasm (bytes), samplePlan, modules and worker: [{ name, text }] }
 export function assemble(sources) {
   if (Buffer.from(sources.wasm).subarray(0, 4).toString('latin1') !== '\0asm') {
     fail('the engine file is not a WebAssembly module');
   }
-  const script = asciiScript(pageScript(sources.modules, sources.worker));
+  const script = asciiScript(pageScript(sources.modules, sources.worker, sources.samplePlan));
   checkInline(sources.css, script);
   if (beyondAscii.test(sources.css)) fail('the style sheet holds a character beyond ASCII: write it as a CSS escape');
   let html = asciiMarkup(sources.html);
@@ -292,7 +305,8 @@ function options(argv) {
 function main() {
   try {
     const opts = options(process.argv.slice(2));
-    const html = assemble(readSources(dirname(fileURLToPath(import.meta.url)), opts.wasm));
+    const sources = readSources(dirname(fileURLToPath(import.meta.url)), opts.wasm);
+    const html = assemble({ ...sources, samplePlan: planSample(sources.wasm) });
     mkdirSync(dirname(opts.out), { recursive: true });
     writeFileSync(opts.out, html);
   } catch (e) {

@@ -264,20 +264,40 @@ export function stockRows() {
   return Array.from($('stockRows').rows, (tr) => cellTexts(tr, stockTextCells));
 }
 
+// The sample project; its rows as the tables read them back, so that its job
+// is also what a run reads from the page once it is loaded.
+export function sampleProject() {
+  return {
+    project: T(60),
+    job: {
+      rows: [
+        ['T64 F 01', 'D01', T(61), '1000', '200', '45'],
+        ['T64 F 01', 'D01', T(62), '500', '200', '45'],
+        ['T64 F 01', 'D04', T(61), '1250', '100', '90'],
+        ['T64 F 01', 'D04', T(62), '2580', '100', '90', '45'],
+      ].map(cutValues),
+      stock: '6000',
+      kerf: '6',
+      stockRows: [
+        ['T64 F 01', '6000', '10'],
+        ['T64 F 01', '6500', '50'],
+        ['T64 F 01', '5000', '100'],
+      ],
+      priority: 'best',
+    },
+  };
+}
+
 export function sample() {
+  const { project, job } = sampleProject();
   $('stockRows').replaceChildren();
-  $('stock').value = '6000';
-  $('kerf').value = '6';
-  $('project').value = T(60);
-  $('priority').value = 'best';
-  addStock(['T64 F 01', '6000', '10']);
-  addStock(['T64 F 01', '6500', '50']);
-  addStock(['T64 F 01', '5000', '100']);
+  $('stock').value = job.stock;
+  $('kerf').value = job.kerf;
+  $('project').value = project;
+  $('priority').value = job.priority;
+  for (const row of job.stockRows) addStock(row);
   $('rows').replaceChildren();
-  addRow(['T64 F 01', 'D01', T(61), '1000', '200', '45']);
-  addRow(['T64 F 01', 'D01', T(62), '500', '200', '45']);
-  addRow(['T64 F 01', 'D04', T(61), '1250', '100', '90']);
-  addRow(['T64 F 01', 'D04', T(62), '2580', '100', '90', '45']);
+  for (const row of job.rows) addRow(row);
   $('paste').value = '';
   $('error').textContent = '';
   invalidate();

@@ -20,6 +20,10 @@ const html = `<!DOCTYPE html>
 `;
 
 const wasm = Uint8Array.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+const samplePlan = {
+  job: { rows: [['A', 'D1', 'Kasa düşey', '1000', '2', '45', '90']] },
+  plan: { patterns: [], totalBars: 0 },
+};
 
 function sources(change = {}) {
   return {
@@ -27,6 +31,7 @@ function sources(change = {}) {
     css: 'body { background: url(data:image/png;base64,AAAA); }',
     logo: Buffer.from('png'),
     wasm,
+    samplePlan,
     modules: [
       { name: 'state.js', text: "export let lang = 'tr';\nexport function setLang(code) {\n  lang = code;\n}\n" },
       {
@@ -56,7 +61,7 @@ function scriptOf(page) {
   return { engine, script, template, document: { currentScript: { previousElementSibling: template } } };
 }
 
-test('the page inlines style, logo, engine and modules into one classic script', () => {
+test('the page inlines style, logo, engine, the sample plan and modules into one classic script', () => {
   const page = assemble(sources());
   assert.match(page, /<style>\nbody \{ background: url\(data:image\/png;base64,AAAA\); \}\n<\/style>\n<\/head>/);
   assert.match(page, /<img src="data:image\/png;base64,cG5n" alt="QZ">/);
@@ -68,6 +73,7 @@ test('the page inlines style, logo, engine and modules into one classic script',
   // The modules share one scope: app.js sees state.js's binding change.
   assert.equal(vm.runInNewContext(`${script}\nrun();`, { document }), 'en12');
   assert.ok(template.removed);
+  assert.deepEqual(JSON.parse(vm.runInNewContext(`${script}\nJSON.stringify(samplePlan);`, { document })), samplePlan);
 });
 
 test('the page is written in ASCII, its texts reaching the document and the script unchanged', () => {

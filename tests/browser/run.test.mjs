@@ -109,6 +109,20 @@ test('start-up shows the sample plan in Turkish, every bar from stock', async ()
   await page.close();
 });
 
+// The build ran the sample through the engine; the page shows that plan at
+// start because it is the plan a run makes of the same job here.
+test('the sample plan shown at start is the one a run makes of the loaded sample', async () => {
+  const page = await fresh();
+  const drawn = () => page.evaluate(() => ['summary', 'visual'].map((id) => document.getElementById(id).innerHTML));
+  assert.equal(await page.evaluate(() => result === samplePlan.plan), true);
+  const built = await page.evaluate(() => JSON.stringify(result));
+  const shownAtStart = await drawn();
+  await page.click('#run');
+  assert.equal(await page.evaluate(() => result !== samplePlan.plan && JSON.stringify(result)), built);
+  assert.deepEqual(await drawn(), shownAtStart);
+  await page.close();
+});
+
 test('input faults give their message in the order of the checks and hide the plan', async () => {
   const page = await fresh();
   const cases = [
