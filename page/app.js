@@ -6,7 +6,7 @@ import { init, setMessages, settings, getStockMap, optimize, prepareCollation } 
 import {
   $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
 } from './tables.js';
-import { render, wirePlan } from './render.js';
+import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';
 import { saveProject, openProject, exportOrders, exportCuts } from './project.js';
 import { startSearch, cancelSearch, labelSearch, warmEngine } from './optimal.js';
@@ -155,6 +155,7 @@ function startPage() {
   }
   if (JSON.stringify(readJob()) === JSON.stringify(samplePlan.job)) showPlan(samplePlan.plan);
   else run();
+  layOutBlocksAfterFirstFrame();
   requestIdleCallback(prepareCollation);
   requestIdleCallback(warmEngine);
 }

@@ -160,6 +160,21 @@ export function wirePlan() {
   addEventListener('beforeprint', fillAllBlocks);
 }
 
+// At start the blocks wait for the frame after the first unless they are in
+// view then: the browser lays out those near the view in the first frame,
+// with a style pass per segment for its container queries, about 20 ms of the
+// start. A printout lays them out whenever it comes.
+export function layOutBlocksAfterFirstFrame() {
+  const patterns = $('patterns');
+  const now = () => patterns.classList.remove('later');
+  patterns.classList.add('later');
+  requestAnimationFrame(() => {
+    if (patterns.getBoundingClientRect().top < innerHeight) now();
+    else setTimeout(now);
+  });
+  addEventListener('beforeprint', now, { once: true });
+}
+
 // A last group of fewer blocks says how many, for its height while it waits.
 function drawGroup(r, group, now) {
   const count = Math.min(blocksPerGroup, r.patterns.length - group * blocksPerGroup);

@@ -123,6 +123,51 @@ test('the sample plan shown at start is the one a run makes of the loaded sample
   await page.close();
 });
 
+// The first frame's work: what the pattern blocks' box holds once the first
+// frame is painted, before anything the page queued then, and what it holds later.
+async function blocksAroundFirstFrame(height) {
+  const page = await browser.newPage({ viewport: { width: 1400, height } });
+  await page.addInitScript(() => {
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        const blocks = document.querySelectorAll('#patterns .pattern');
+        window.firstFrame = { waiting: document.getElementById('patterns').className, blocks: blocks.length };
+      })
+    );
+  });
+  await page.goto(pageUrl());
+  await started(page);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const seen = await page.evaluate(() => ({
+    ...window.firstFrame,
+    after: document.getElementById('patterns').className,
+    heights: [...document.querySelectorAll('#patterns .pattern')].map((b) => Math.round(b.getBoundingClientRect().height)),
+  }));
+  await page.close();
+  return seen;
+}
+
+test('blocks below the view at start are laid out after the first frame; in view, in it', async () => {
+  const low = await blocksAroundFirstFrame(900);
+  assert.deepEqual([low.waiting, low.blocks, low.after], ['later', 6, '']);
+  const tall = await blocksAroundFirstFrame(1800);
+  assert.deepEqual([tall.waiting, tall.blocks, tall.after], ['', 6, '']);
+  // The frame after lays out those near the view, as in the tall window;
+  // the browser leaves the farther ones at the height a waiting block is given.
+  assert.deepEqual(low.heights.slice(0, 4), tall.heights.slice(0, 4));
+  assert.ok(tall.heights.every((h) => h > 0 && h !== 190 + 2 * 14 + 1), String(tall.heights));
+
+  const page = await fresh();
+  const printed = await page.evaluate(() => {
+    layOutBlocksAfterFirstFrame();
+    const before = document.getElementById('patterns').className;
+    dispatchEvent(new Event('beforeprint'));
+    return [before, document.getElementById('patterns').className];
+  });
+  assert.deepEqual(printed, ['later', ''], 'a printout does not wait for the frame');
+  await page.close();
+});
+
 test('input faults give their message in the order of the checks and hide the plan', async () => {
   const page = await fresh();
   const cases = [
