@@ -166,13 +166,13 @@ export function wirePlan() {
 // start. A printout lays them out whenever it comes.
 export function layOutBlocksAfterFirstFrame() {
   const patterns = $('patterns');
-  const now = () => patterns.classList.remove('later');
+  const layOut = () => patterns.classList.remove('later');
   patterns.classList.add('later');
   requestAnimationFrame(() => {
-    if (patterns.getBoundingClientRect().top < innerHeight) now();
-    else setTimeout(now);
+    if (patterns.getBoundingClientRect().top < innerHeight) layOut();
+    else setTimeout(layOut);
   });
-  addEventListener('beforeprint', now, { once: true });
+  addEventListener('beforeprint', layOut, { once: true });
 }
 
 // A last group of fewer blocks says how many, for its height while it waits.
