@@ -120,44 +120,35 @@ function wireControls() {
   onControl('print', 'click', () => window.print());
 }
 
-// Decoded natively where the browser can: a loop over the text per byte held
-// up the start; older browsers still get the loop.
-function wasmBytes(base64) {
-  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
-  return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-}
-
-function startEngine() {
-  init(wasmBytes(wasmBase64));
+function startEngine(module) {
+  init(module);
   setMessages(T);
 }
 
-// The page labels itself and loads the sample before the engine starts, so
-// that if it cannot start, the page is still labelled and filled, and says
-// why. The engine starts at once rather than compiling in the background, so
-// that the sample plan is drawn before the document is wholly parsed, ready
-// for the first frame. That plan was made by the build, with this engine, of
-// the same job (samplePlan): the engine's first run, whose code is compiled as
-// it runs, waits for the user's first. The collation rules, tens of
-// milliseconds to make, are made once the page is idle, for the first job that
-// needs them.
+// That plan was made by the build, with this engine, of the same job
+// (samplePlan): the engine's first run, whose code is compiled as it runs,
+// waits for the user's first. The collation rules, tens of milliseconds to
+// make, are made once the page is idle, for the first job that needs them.
+function showSamplePlan() {
+  if (JSON.stringify(readJob()) === JSON.stringify(samplePlan.job)) showPlan(samplePlan.plan);
+  else run();
+  layOutBlocksAfterFirstFrame();
+  requestIdleCallback(prepareCollation);
+  requestIdleCallback(warmEngine);
+}
+
+// The page labels itself and loads the sample while the engine compiles in
+// the background (engineModule), so that if it cannot start, the page is
+// still labelled and filled, and says why. The compile, begun in the head, is
+// mostly done by the time this script has run: the sample plan is then drawn
+// before the document is wholly parsed, ready for the first frame.
 function startPage() {
   wireControls();
   // The browser may restore a previous visit's choice; every visit starts in Turkish.
   $('language').value = lang;
   applyLanguage();
   sample();
-  try {
-    startEngine();
-  } catch (e) {
-    showError(e);
-    return;
-  }
-  if (JSON.stringify(readJob()) === JSON.stringify(samplePlan.job)) showPlan(samplePlan.plan);
-  else run();
-  layOutBlocksAfterFirstFrame();
-  requestIdleCallback(prepareCollation);
-  requestIdleCallback(warmEngine);
+  engineModule.then(startEngine).then(showSamplePlan, showError);
 }
 
 startPage();

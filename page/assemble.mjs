@@ -6,6 +6,7 @@
 //   node page/assemble.mjs --wasm build/wasm/engine.wasm --out build/page/qz.html
 import { parse } from 'acorn';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { deflateRawSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as engine from './engine.js';
@@ -153,7 +154,7 @@ function checkNames(modules, reserved) {
   }
 }
 
-const pageSet = { what: 'page', names: moduleOrder, reserved: ['wasmBase64', 'workerSource', 'samplePlan'] };
+const pageSet = { what: 'page', names: moduleOrder, reserved: ['engineModule', 'workerSource', 'samplePlan'] };
 const workerSet = { what: 'worker', names: workerOrder, reserved: [] };
 
 // The modules' bodies as one classic script in one scope, in the given order.
@@ -163,20 +164,34 @@ function joinModules(modules, set) {
   return read.map((m) => `// ${m.name}\n${m.body.trim()}\n`).join('\n');
 }
 
-// The engine's base64 stands in an inert template right before the script:
-// the HTML parser passes over it as text, while inside the script both the
-// HTML parser and the script compiler had to scan every character. The
-// script takes the text and removes the template, so the document holds what
-// it held before.
-const engineTemplate = (wasmBase64) => `<template>${wasmBase64}</template>\n`;
-const engineText =
-  '(() => {\n  const template = document.currentScript.previousElementSibling;\n  template.remove();\n'
-  + '  return template.content.textContent;\n})()';
+// The engine, deflated and in base64, stands in an inert template at the end
+// of the head, where a script of its own starts compiling it in the background
+// while the browser parses the body: the page script finds it compiled, the
+// promise engineModule. Deflated, the document is half as long to decode and
+// parse; as template text, the HTML parser passes over it, where in a script
+// the script compiler would scan it too. The template is removed once read,
+// so the document holds what it held before.
+const engineTemplate = (packed) => `<template>${packed}</template>\n`;
+
+// Runs in the page, as the script right after the template; its text is
+// written into the page, so it must stand on its own.
+function compileEngine() {
+  const template = document.currentScript.previousElementSibling;
+  template.remove();
+  const text = template.content.textContent;
+  // Decoded natively where the browser can; older browsers get a loop over the text.
+  const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const bytes = new Response(new Response(packed).body.pipeThrough(new DecompressionStream('deflate-raw'))).arrayBuffer();
+  return bytes.then((wasm) => WebAssembly.compile(wasm));
+}
+
+// A failure is the page script's to show: it is not reported as unhandled
+// while that script is still to come.
+const engineStart = `'use strict';\nconst engineModule = (${compileEngine})();\nengineModule.catch(() => {});\n`;
 
 function pageScript(modules, worker, samplePlan) {
   const workerSource = `'use strict';\n${joinModules(worker, workerSet)}\n${workerStart}\n`;
-  return `'use strict';\nconst wasmBase64 = ${engineText};\n`
-    + `const workerSource = ${JSON.stringify(workerSource)};\n`
+  return `'use strict';\nconst workerSource = ${JSON.stringify(workerSource)};\n`
     + `const samplePlan = ${JSON.stringify(samplePlan)};\n\n${joinModules(modules, pageSet)}`;
 }
 
@@ -271,10 +286,11 @@ export function assemble(sources) {
   checkInline(sources.css, script);
   if (beyondAscii.test(sources.css)) fail('the style sheet holds a character beyond ASCII: write it as a CSS escape');
   let html = asciiMarkup(sources.html);
-  html = replaceOnce(html, styleTag, `<style>\n${sources.css.trim()}\n</style>`);
+  const packed = deflateRawSync(sources.wasm, { level: 9 }).toString('base64');
+  const engine = `${engineTemplate(packed)}<script>\n${engineStart}</script>`;
+  html = replaceOnce(html, styleTag, `<style>\n${sources.css.trim()}\n</style>\n${engine}`);
   html = replaceOnce(html, logoRef, `src="data:image/png;base64,${Buffer.from(sources.logo).toString('base64')}"`);
-  const wasmBase64 = Buffer.from(sources.wasm).toString('base64');
-  html = replaceOnce(html, scriptTag, `${engineTemplate(wasmBase64)}<script>\n${script}</script>`);
+  html = replaceOnce(html, scriptTag, `<script>\n${script}</script>`);
   checkEndTags(html);
   checkReferences(html, sources.css);
   return html;

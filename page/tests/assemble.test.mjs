@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
+import { inflateRawSync } from 'node:zlib';
 import { assemble, AssemblyError } from '../assemble.mjs';
 
 const html = `<!DOCTYPE html>
@@ -36,7 +37,7 @@ function sources(change = {}) {
       { name: 'state.js', text: "export let lang = 'tr';\nexport function setLang(code) {\n  lang = code;\n}\n" },
       {
         name: 'app.js',
-        text: "import {\n  lang,\n  setLang,\n} from './state.js';\n\nexport function run() {\n  setLang('en');\n  return lang + wasmBase64.length;\n}\n",
+        text: "import {\n  lang,\n  setLang,\n} from './state.js';\n\nexport function run() {\n  setLang('en');\n  return lang;\n}\n",
       },
     ],
     worker: [
@@ -53,27 +54,41 @@ function sources(change = {}) {
 const withModule = (name, text) => ({ modules: [...sources().modules, { name, text }] });
 const withWorkerModule = (name, text) => ({ worker: [...sources().worker, { name, text }] });
 
-// The engine waits as text in an inert template, which the script that
-// follows it reads and removes.
-function scriptOf(page) {
-  const [, engine, script] = page.match(/<template>([^<]*)<\/template>\n<script>\n([\s\S]*)<\/script>\n<\/body>/);
-  const template = { content: { textContent: engine }, removed: false, remove: () => (template.removed = true) };
-  return { engine, script, template, document: { currentScript: { previousElementSibling: template } } };
+// The engine waits, deflated, as text in an inert template at the end of the
+// head, followed by the script that starts it; the page script ends the body.
+function partsOf(page) {
+  const [, engine, start] = page.match(/<template>([^<]*)<\/template>\n<script>\n([\s\S]*?)<\/script>\n<\/head>/);
+  const script = page.slice(page.lastIndexOf('<script>\n') + '<script>\n'.length, page.lastIndexOf('</script>\n</body>'));
+  return { engine, start, script };
 }
 
 test('the page inlines style, logo, engine, the sample plan and modules into one classic script', () => {
   const page = assemble(sources());
-  assert.match(page, /<style>\nbody \{ background: url\(data:image\/png;base64,AAAA\); \}\n<\/style>\n<\/head>/);
+  assert.match(page, /<style>\nbody \{ background: url\(data:image\/png;base64,AAAA\); \}\n<\/style>\n<template>/);
   assert.match(page, /<img src="data:image\/png;base64,cG5n" alt="QZ">/);
-  const { engine, script, template, document } = scriptOf(page);
-  assert.equal(engine, 'AGFzbQEAAAA=');
-  assert.match(script, /^'use strict';\nconst wasmBase64 = /);
+  const { engine, script } = partsOf(page);
+  assert.deepEqual(inflateRawSync(Buffer.from(engine, 'base64')), Buffer.from(wasm));
+  assert.match(script, /^'use strict';\nconst workerSource = /);
   assert.doesNotMatch(script, /\bimport\b|\bexport\b/);
   assert.ok(script.indexOf('let lang') < script.indexOf('function run'), 'modules keep their order');
   // The modules share one scope: app.js sees state.js's binding change.
-  assert.equal(vm.runInNewContext(`${script}\nrun();`, { document }), 'en12');
+  assert.equal(vm.runInNewContext(`${script}\nrun();`), 'en');
+  assert.deepEqual(JSON.parse(vm.runInNewContext(`${script}\nJSON.stringify(samplePlan);`)), samplePlan);
+});
+
+test('the script after the template removes it and compiles the engine from its text', async () => {
+  const { engine, start } = partsOf(assemble(sources()));
+  const started = (text) => {
+    const template = { content: { textContent: text }, removed: false };
+    template.remove = () => (template.removed = true);
+    const document = { currentScript: { previousElementSibling: template } };
+    const engineModule = vm.runInNewContext(`${start}\nengineModule;`, { document, atob, Response, DecompressionStream, WebAssembly });
+    return { template, engineModule };
+  };
+  const { template, engineModule } = started(engine);
+  assert.ok((await engineModule) instanceof WebAssembly.Module);
   assert.ok(template.removed);
-  assert.deepEqual(JSON.parse(vm.runInNewContext(`${script}\nJSON.stringify(samplePlan);`, { document })), samplePlan);
+  await assert.rejects(started('AAAA').engineModule);
 });
 
 test('the page is written in ASCII, its texts reaching the document and the script unchanged', () => {
@@ -87,15 +102,15 @@ test('the page is written in ASCII, its texts reaching the document and the scri
   const references = (markup) => markup.replace(/&#x([0-9a-f]+);/g, (_, hex) => String.fromCodePoint(parseInt(hex, 16)));
   assert.equal(references(page.match(/<p>(.*)<\/p>/)[1]), text);
   assert.equal(references(page.match(/ title="([^"]*)"/)[1]), text);
-  const { script, document } = scriptOf(page);
-  assert.deepEqual([...vm.runInNewContext(`${script}\n[label, shown];`, { document })], [text, `${text} ${text.length}`]);
+  const { script } = partsOf(page);
+  assert.deepEqual([...vm.runInNewContext(`${script}\n[label, shown];`)], [text, `${text} ${text.length}`]);
 });
 
 test('the worker is the engine and the search in one script, started on its own scope', () => {
-  const { script, document } = scriptOf(assemble(sources()));
-  const workerSource = vm.runInNewContext(`${script}\nworkerSource;`, { document });
+  const { script } = partsOf(assemble(sources()));
+  const workerSource = vm.runInNewContext(`${script}\nworkerSource;`);
   assert.match(workerSource, /^'use strict';\n/);
-  assert.doesNotMatch(workerSource, /\bimport\b|\bexport\b|wasmBase64/);
+  assert.doesNotMatch(workerSource, /\bimport\b|\bexport\b|engineModule/);
   const posted = [];
   const self = { postMessage: (m) => posted.push(m) };
   vm.runInNewContext(workerSource, { self });
@@ -109,7 +124,7 @@ test('faults in the modules stop the assembly', () => {
   const cases = [
     ['a name declared twice', withModule('render.js', 'function setLang() {}'), /'setLang' is declared in both state.js and render.js/],
     ['a destructured name twice', withModule('render.js', 'const { x: [lang] } = {};'), /'lang' is declared in both/],
-    ['a module redeclaring the engine constant', withModule('render.js', 'const wasmBase64 = 1;'), /'wasmBase64'/],
+    ['a module redeclaring the engine constant', withModule('render.js', 'const engineModule = 1;'), /'engineModule'/],
     ['a renamed import', withModule('render.js', "import { lang as l } from './state.js';"), /render\.js:1: import renamed/],
     ['a renamed export', withModule('render.js', 'const a = 1;\nexport { a as b };'), /render\.js:2: export renamed/],
     ['an import of a name not exported', withModule('render.js', "import { result } from './state.js';"), /'result' is not exported by state\.js/],

@@ -97,8 +97,7 @@ test('the document holds every element in its place', async () => {
     title: 'QZ CUTTING OPTIMIZATION',
     charset: 'UTF-8',
     viewport: 'width=device-width,initial-scale=1',
-    // The engine's text waits in a template in front of the script, which removes it.
-    body: ['HEADER', 'MAIN', 'FOOTER', 'TEMPLATE', 'SCRIPT'],
+    body: ['HEADER', 'MAIN', 'FOOTER', 'SCRIPT'],
     sections: [['', 'noprint'], ['summary', 'hidden'], ['visual', 'hidden']],
     header: ['IMG', 'DIV', 'SELECT'],
     heading: ['QZ CUTTING OPTIMIZATION', 'CUTTING'],
