@@ -125,7 +125,7 @@ function startEngine(module) {
   setMessages(T);
 }
 
-// That plan was made by the build, with this engine, of the same job
+// The sample's plan was made by the build, with this engine, of the same job
 // (samplePlan): the engine's first run, whose code is compiled as it runs,
 // waits for the user's first. The collation rules, tens of milliseconds to
 // make, are made once the page is idle, for the first job that needs them.

@@ -164,13 +164,14 @@ function joinModules(modules, set) {
   return read.map((m) => `// ${m.name}\n${m.body.trim()}\n`).join('\n');
 }
 
-// The engine, deflated and in base64, stands in an inert template at the end
-// of the head, where a script of its own starts compiling it in the background
-// while the browser parses the body: the page script finds it compiled, the
-// promise engineModule. Deflated, the document is half as long to decode and
-// parse; as template text, the HTML parser passes over it, where in a script
-// the script compiler would scan it too. The template is removed once read,
-// so the document holds what it held before.
+// The engine, deflated and in base64, stands in an inert template right after
+// the style sheet, at the end of the head, where a script of its own starts
+// compiling it in the background while the browser parses the body: the page
+// script finds it compiled, the promise engineModule. Deflated, the document
+// is half as long to decode and parse; as template text, the HTML parser
+// passes over it, where in a script the script compiler would scan it too.
+// The template is removed once read, so the document holds what it held
+// before.
 const engineTemplate = (packed) => `<template>${packed}</template>\n`;
 
 // Runs in the page, as the script right after the template; its text is
