@@ -2,7 +2,7 @@
 // every control and the start-up of the page.
 import { lang, result, setLang, setResult } from './state.js';
 import { T } from './texts.js';
-import { init, setMessages, settings, getStockMap, optimize, prepareCollation } from './engine.js';
+import { init, setMessages, jobInput, optimize, prepareCollation } from './engine.js';
 import {
   $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
 } from './tables.js';
@@ -49,8 +49,7 @@ export function run() {
   $('error').textContent = '';
   try {
     const job = readJob();
-    const { S, K } = settings(job.stock, job.kerf, job.rows.length);
-    const stockMap = getStockMap(K, job.stockRows);
+    const { S, K, stockMap } = jobInput(job);
     if (job.priority !== 'optimal') showPlan(optimize(job.rows, S, K, stockMap, job.priority));
     else startSearch({ rows: job.rows, S, K, stockMap }, { plan: showPlan, failed: showFailure });
   } catch (e) {

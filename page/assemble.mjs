@@ -201,8 +201,8 @@ function pageScript(modules, worker, samplePlan) {
 export function planSample(wasm) {
   engine.init(wasm);
   const { job } = sampleProject();
-  const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
-  const plan = engine.optimize(job.rows, S, K, engine.getStockMap(K, job.stockRows), job.priority);
+  const { S, K, stockMap } = engine.jobInput(job);
+  const plan = engine.optimize(job.rows, S, K, stockMap, job.priority);
   return { job, plan };
 }
 

@@ -199,6 +199,13 @@ export function getStockMap(K, stockRows) {
   return map;
 }
 
+// What the engine takes of a job as the page reads it (rows, the texts of
+// stock and kerf, stockRows): the bar and kerf in units and the stock by code.
+export function jobInput(job) {
+  const { S, K } = settings(job.stock, job.kerf, job.rows.length);
+  return { S, K, stockMap: getStockMap(K, job.stockRows) };
+}
+
 // watch, for a long search: { progress(steps, gap), best(plan) }, as engineWatch.
 export function optimize(data, defaultS, K, stockMap, priority = 'best', watch = null) {
   const stock = stockMap ?? new Map();
