@@ -5,6 +5,7 @@
 #include "clamped.hpp"
 #include "stockcopy.hpp"
 
+#include <optional>
 #include <unordered_map>
 
 namespace qz {
@@ -21,22 +22,68 @@ std::vector<std::vector<const CutRow*>> groupsOf(const std::vector<CutRow>& data
   return groups;
 }
 
+namespace {
+
+// The score of a code's placement before its records are grouped: the sums
+// that score() takes over the order records, taken over the bars.
+Score scoreOf(const std::vector<Bar>& bars, const std::vector<Origin>& origins) {
+  Score s;
+  for (const Bar& bar : bars) {
+    const Origin& origin = origins[static_cast<std::size_t>(bar.origin)];
+    s.rem = plus(s.rem, bar.rem);
+    if (origin.bought)
+      s.bought = plus(s.bought, origin.S);
+  }
+  s.bars = static_cast<std::int64_t>(bars.size());
+  return s;
+}
+
+int compare(const Score& x, const Score& y) {
+  if (x.rem != y.rem)
+    return x.rem < y.rem ? -1 : 1;
+  if (x.bought != y.bought)
+    return x.bought < y.bought ? -1 : 1;
+  if (x.bars != y.bars)
+    return x.bars < y.bars ? -1 : 1;
+  return 0;
+}
+
+} // namespace
+
 Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS, units K,
-                         const StockIndex& stock, Workspace& work) {
+                         const StockIndex& stock, Workspaces& work) {
   Result<Reading> reading = readRows(rows, defaultS, K, stock);
   if (!reading.ok())
     return Result<Plan>::fail(reading.failure.text, reading.failure.detail);
-  Result<Plan> best = Result<Plan>::fail(0);
+  // Only the best placement is grouped into records, which copy the texts
+  // of every part: a third of the work of a large code.
+  const CodeItems& code = reading.value->codes.front();
+  std::vector<Origin> origins, bestOrigins;
+  std::optional<Score> best;
+  Failure failure;
   for (Strategy s : {Strategy::shortest, Strategy::longest, Strategy::fit}) {
-    Result<Plan> candidate = packAll(*reading.value, s, defaultS, K, stock, work);
-    if (!candidate.ok()) {
-      if (!best.ok())
-        best.failure = candidate.failure;
-    } else if (!best.ok() || compare(*candidate.value, *best.value) < 0) {
-      best = std::move(candidate);
+    Packer packer{s, defaultS, K, stock, work.tried};
+    if (auto f = packer.place(code, origins)) {
+      if (!best)
+        failure = std::move(*f);
+      continue;
+    }
+    Score score = scoreOf(work.tried.bars, origins);
+    if (!best || compare(score, *best) < 0) {
+      best = score;
+      std::swap(work.best, work.tried);
+      std::swap(bestOrigins, origins);
     }
   }
-  return best;
+  if (!best)
+    return Result<Plan>::fail(failure.text, failure.detail);
+  Plan plan;
+  plan.K = K;
+  plan.totalPieces = reading.value->pieces;
+  plan.totalBars = best->bars;
+  if (auto f = group(code, work.best, bestOrigins, K, plan))
+    return Result<Plan>::fail(f->text, f->detail);
+  return {std::move(plan), {}};
 }
 
 Score score(const Plan& plan) {
@@ -49,16 +96,7 @@ Score score(const Plan& plan) {
   return s;
 }
 
-int compare(const Plan& a, const Plan& b) {
-  Score x = score(a), y = score(b);
-  if (x.rem != y.rem)
-    return x.rem < y.rem ? -1 : 1;
-  if (x.bought != y.bought)
-    return x.bought < y.bought ? -1 : 1;
-  if (x.bars != y.bars)
-    return x.bars < y.bars ? -1 : 1;
-  return 0;
-}
+int compare(const Plan& a, const Plan& b) { return compare(score(a), score(b)); }
 
 namespace {
 
@@ -83,7 +121,7 @@ Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units 
                          const StockIndex& stock) {
   Plan plan;
   plan.K = K;
-  Workspace work;
+  Workspaces work;
   for (const auto& rows : groupsOf(data)) {
     Result<Plan> best = bestPacking(rows, defaultS, K, stock, work);
     if (!best.ok())

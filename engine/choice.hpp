@@ -11,10 +11,15 @@ namespace qz {
 // The rows of each profile code, codes in the order of their first row.
 std::vector<std::vector<const CutRow*>> groupsOf(const std::vector<CutRow>& data);
 
+// The memory of "best": the best placement of a code so far, and the next tried.
+struct Workspaces {
+  Workspace best, tried;
+};
+
 // The best of the three packings of one code, or the failure of the last
 // strategy that failed when none succeeds.
 Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS, units K,
-                         const StockIndex& stock, Workspace& work);
+                         const StockIndex& stock, Workspaces& work);
 
 // The plan with its quality per code: material used and the bound.
 Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock);

@@ -157,7 +157,7 @@ Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) 
 Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
                      const StockMap& stockMap, Watcher* watcher) {
   std::vector<Code> codes;
-  Workspace work;
+  Workspaces work;
   const StockIndex stock(stockMap);
   std::int64_t bars = 0, pieces = 0;
   for (const auto& rows : groupsOf(data)) {
@@ -217,7 +217,7 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
     solver::improve(c.problem, c.pool, c.outcome, steps);
     base += steps.done();
   }
-  return assemble(codes, K, work);
+  return assemble(codes, K, work.best);
 }
 
 } // namespace qz

@@ -7,22 +7,9 @@
 
 namespace qz {
 
-namespace {
-
-struct Packer {
-  Strategy strategy;
-  units defaultS, K;
-  const StockIndex& stockIndex;
-  Workspace& work;
-  std::int64_t opened = 0; // bars opened in this call, over all codes
-
-  // Packs one code and appends its records to the plan.
-  std::optional<Failure> pack(const CodeItems& code, Plan& plan);
-};
-
-std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
+std::optional<Failure> Packer::place(const CodeItems& code, std::vector<Origin>& origins) {
   StockCopy stock(stockIndex.entries(code.code), strategy);
-  const std::vector<Origin> origins = stock.origins(defaultS);
+  origins = stock.origins(defaultS);
   const int bought = static_cast<int>(origins.size()) - 1;
   std::vector<Bar>& bars = work.bars;
   bars.clear();
@@ -55,10 +42,15 @@ std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
       left -= run;
     }
   }
-  return group(code, work, origins, K, plan);
+  return std::nullopt;
 }
 
-} // namespace
+std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
+  std::vector<Origin> origins;
+  if (auto failure = place(code, origins))
+    return failure;
+  return group(code, work, origins, K, plan);
+}
 
 Strategy strategyOf(std::string_view priority) {
   if (priority == "long")

@@ -28,6 +28,20 @@ struct Origin {
   bool bought = false;
 };
 
+// Packs codes under one strategy; the bar limit counts over all of them.
+struct Packer {
+  Strategy strategy;
+  units defaultS, K;
+  const StockIndex& stockIndex;
+  Workspace& work;
+  std::int64_t opened = 0;
+
+  // Places a code's pieces in the bars of work, which come from origins.
+  std::optional<Failure> place(const CodeItems& code, std::vector<Origin>& origins);
+  // Places a code's pieces and appends its records to the plan.
+  std::optional<Failure> pack(const CodeItems& code, Plan& plan);
+};
+
 // Rows already read, packed code by code under one strategy.
 Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,
                      const StockIndex& stockIndex, Workspace& work);

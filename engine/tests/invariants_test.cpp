@@ -3,6 +3,7 @@
 #include "support.hpp"
 
 #include <map>
+#include <optional>
 #include <random>
 
 namespace qz {
@@ -125,7 +126,10 @@ std::vector<Row> enginePatterns(const Plan& plan) {
   return rows;
 }
 
+// The input is of one code, so "best" is the trial with the best score, the
+// first of equals.
 void expectLikeReference(const Input& in) {
+  std::optional<Plan> top;
   for (const char* priority : {"short", "long", "fit"}) {
     Result<Plan> r = optimizeTrial(in.rows, in.defaultS, in.K, in.stock, priority);
     if (!r.ok()) {
@@ -135,10 +139,15 @@ void expectLikeReference(const Input& in) {
     test::expectConsistent(*r.value);
     EXPECT_EQ(enginePatterns(*r.value), referencePatterns(in, referencePack(in, priority)))
         << priority;
+    if (!top || compare(*r.value, *top) < 0)
+      top = *r.value;
   }
   Result<Plan> best = optimize(in.rows, in.defaultS, in.K, in.stock, "best");
-  if (best.ok())
-    test::expectConsistent(*best.value);
+  ASSERT_EQ(best.ok(), top.has_value());
+  if (!top)
+    return;
+  test::expectConsistent(*best.value);
+  EXPECT_EQ(enginePatterns(*best.value), enginePatterns(*top));
 }
 
 TEST(Invariants, GeneratedInputs) {
