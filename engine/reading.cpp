@@ -5,6 +5,7 @@
 #include "text.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 
 namespace qz {
@@ -52,6 +53,20 @@ bool before(const Item& a, const Item& b) {
   return text::collate(a.part, b.part) < 0;
 }
 
+// Longest first. Sorting the places rather than the items moves the texts of
+// each item once, not at every step of the sort.
+void sortItems(std::vector<Item>& items) {
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return before(items[a], items[b]); });
+  std::vector<Item> sorted;
+  sorted.reserve(items.size());
+  for (std::size_t i : order)
+    sorted.push_back(std::move(items[i]));
+  items = std::move(sorted);
+}
+
 } // namespace
 
 Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS, units K,
@@ -92,7 +107,7 @@ Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS,
     items[item->second].n += static_cast<std::int64_t>(N);
   }
   for (CodeItems& code : reading.codes)
-    std::stable_sort(code.items.begin(), code.items.end(), before);
+    sortItems(code.items);
   return {std::move(reading), {}};
 }
 
