@@ -3,8 +3,10 @@
 #include "engine.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace qz {
@@ -99,6 +101,34 @@ bool decimalForm(std::string_view t) {
   return i == n;
 }
 
+// A decimal of at most 15 digits without exponent is a whole number of its
+// last place over that place's power of ten, both exact as doubles, so one
+// division rounds as strtod does; the page's engine has only a slow,
+// software long double for strtod. Takes a text of decimalForm.
+std::optional<double> shortDecimal(std::string_view t) {
+  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  bool negative = t[0] == '-';
+  if (t[0] == '+' || t[0] == '-')
+    ++i;
+  std::int64_t whole = 0;
+  int digits = 0, places = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] == '.') {
+      point = true;
+      continue;
+    }
+    if (!digit(t[i]) || ++digits > 15)
+      return std::nullopt;
+    whole = whole * 10 + (t[i] - '0');
+    places += point;
+  }
+  double v = static_cast<double>(whole) / powers[places];
+  return negative ? -v : v;
+}
+
 } // namespace
 
 double num(std::string_view text) {
@@ -115,6 +145,8 @@ double num(std::string_view text) {
     return otherBase(t, baseOf(t[1]));
   if (!decimalForm(t))
     return nan;
+  if (std::optional<double> v = shortDecimal(t))
+    return *v;
   return std::strtod(t.c_str(), nullptr);
 }
 

@@ -1,9 +1,14 @@
 #include "decimal.hpp"
 #include "engine.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace qz {
 namespace {
@@ -93,6 +98,26 @@ TEST(Num, RefusesEveryOtherForm) {
                            "1"};
   for (const char* text : refused)
     EXPECT_TRUE(std::isnan(num(text))) << '"' << text << '"';
+}
+
+// Short decimals are read by a division of their own: it must round exactly
+// as strtod does, down to the sign of zero. Sixteen digits take strtod.
+TEST(Num, DecimalsRoundAsStrtod) {
+  std::mt19937 rng(20261218);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text = rng() % 3 == 0 ? "-" : "";
+    int digits = 1 + static_cast<int>(rng() % 16);
+    int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 1));
+    for (int k = 0; k <= digits; ++k) {
+      if (k == point)
+        text += '.';
+      if (k < digits)
+        text += static_cast<char>('0' + rng() % 10);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(num(text)),
+              std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)))
+        << text;
+  }
 }
 
 TEST(Round, HalvesGoTowardPositiveInfinity) {
