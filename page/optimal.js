@@ -85,15 +85,21 @@ export function startSearch(job, shown) {
   worker.postMessage({ engine: engineCode, ...job, priority: 'optimal' });
 }
 
-// A job of a few hundred cut rows over four profile codes, some with bars on
-// hand: enough for the parts of the engine that a large plan keeps busy.
+// A job like a large workshop's: some 1,500 cut rows over eight profile codes,
+// lengths with a decimal comma, part names beyond ASCII, bars of three lengths
+// on hand for half the codes. The browser optimises a part of the engine only
+// once it has run long enough: a smaller job left most of a large plan's
+// first run to the slow code.
 function warmJob() {
   const rows = [];
-  for (let i = 0; i < 400; i++) {
-    const length = String(200 + ((i * 7919) % 2200));
-    rows.push([`W${i % 4}`, `D${i % 40}`, '', length, String(1 + (i % 6)), i % 3 ? '90' : '45', '90']);
+  for (let i = 0; i < 1500; i++) {
+    const tenths = 2000 + ((i * 7919) % 22000);
+    const length = `${Math.floor(tenths / 10)},${tenths % 10}`;
+    const part = i % 2 ? 'Kasa düşey' : 'Kanat yatay';
+    rows.push([`W${i % 8}`, `D${i % 40}`, part, length, String(1 + (i % 6)), i % 3 ? '90' : '45', '90']);
   }
-  const stockMap = new Map([['W0', [{ S: 6500 * unit, n: 40 }]], ['W1', [{ S: 5000 * unit, n: 60 }]]]);
+  const onHand = [6500, 5000, 7000].map((mm, k) => ({ S: mm * unit, n: 20 + 10 * k }));
+  const stockMap = new Map(['W0', 'W2', 'W4', 'W6'].map((code) => [code, onHand]));
   return { rows, S: 6000 * unit, K: 4 * unit, stockMap };
 }
 
