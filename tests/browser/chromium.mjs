@@ -11,6 +11,11 @@ const flags = [
   '--disable-background-networking',
   '--disable-component-update',
   '--disable-sync',
+  // A new page here also loads the address bar's popup, a page of the
+  // browser's own that a headless run never shows and the product's app
+  // window has no address bar for: on two cores its renderer took a third of
+  // the CPU while a page started.
+  '--disable-features=WebUIOmniboxPopup,WebUIOmniboxFullPopup,WebUIOmniboxAimPopup',
 ];
 
 export async function launch() {
