@@ -34,7 +34,7 @@ struct Packer {
   units defaultS, K;
   const StockIndex& stockIndex;
   Workspace& work;
-  std::int64_t opened = 0;
+  std::int64_t opened = 0; // bars opened so far, over all codes
 
   // Places a code's pieces in the bars of work, which come from origins.
   std::optional<Failure> place(const CodeItems& code, std::vector<Origin>& origins);
