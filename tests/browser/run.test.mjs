@@ -123,6 +123,37 @@ test('the sample plan shown at start is the one a run makes of the loaded sample
   await page.close();
 });
 
+// The warm-up only does its job when its own job is planned to the end, in
+// every code and from bars on hand too: a job the engine refuses warms little.
+test('once the page is idle, a worker plans the warm-up job to the end and is let go', async () => {
+  const page = await browser.newPage();
+  await page.addInitScript(() => {
+    window.workerMessages = [];
+    window.Worker = class extends window.Worker {
+      addEventListener(type, listener, options) {
+        const seen = (event) => {
+          window.workerMessages.push(event.data);
+          listener(event);
+        };
+        super.addEventListener(type, type === 'message' ? seen : listener, options);
+      }
+    };
+  });
+  await page.goto(pageUrl());
+  await started(page);
+  await page.waitForFunction(() => window.workerMessages.length > 0);
+  const { type, codes, sources } = await page.evaluate(() => {
+    const [{ type, plan }] = window.workerMessages;
+    return {
+      type,
+      codes: new Set(plan?.patterns.map((p) => p.code)).size,
+      sources: [...new Set(plan?.patterns.map((p) => p.source))].sort(),
+    };
+  });
+  assert.deepEqual([type, codes, sources], ['done', 8, ['inventory', 'purchase']]);
+  await page.close();
+});
+
 // The first frame's work: what the pattern blocks' box holds once the first
 // frame is painted, before anything the page queued then, and what it holds later.
 async function blocksAroundFirstFrame(height) {
