@@ -15,11 +15,13 @@ async function connect(port) {
   return socket;
 }
 
-// Everything a connection receives until the host closes it.
+// Everything a connection receives until the host closes it. A close with
+// bytes of ours still unread arrives as a reset, which is a close all the
+// same: events.once would reject on its error.
 function received(socket) {
   const chunks = [];
   socket.on('data', (d) => chunks.push(d));
-  return once(socket, 'close').then(() => Buffer.concat(chunks));
+  return new Promise((done) => socket.on('close', () => done(Buffer.concat(chunks))));
 }
 
 async function withHost(fn) {
