@@ -109,6 +109,7 @@ export function init(bytes) {
   engineCode = module;
   engineHeap = new Uint8Array(0);
   engineApi._initialize();
+  describePlan();
 }
 
 export function setMessages(fn) {
@@ -228,43 +229,73 @@ export function optimize(data, defaultS, K, stockMap, priority = 'best', watch =
   }
 }
 
-// The reverse of writePlan in engine/wasm/abi.cpp.
-function readPlan({ numbers, texts }) {
-  let at = 0;
-  const next = () => numbers[at++];
-  const text = () => texts[numbers[at++]];
-  const totalBars = next();
-  const totalPieces = next();
-  const K = next();
-  const patterns = new Array(next());
-  for (let i = 0; i < patterns.length; i++) {
-    const code = text();
-    const S = next();
-    const source = text();
-    const count = next();
-    const rem = next();
-    const parts = new Array(next());
-    for (let j = 0; j < parts.length; j++) {
-      parts[j] = { poz: text(), part: text(), L: next(), angle: text(), right: text(), n: next() };
-    }
-    patterns[i] = { code, S, source, count, rem, parts, net: next(), kerf: next() };
+// Reads a plan as the module writes it: the fields of each record in the
+// order of the module's own description of them, so reader and writer
+// cannot fall out of step. Built once per module, at init.
+let planReader = null;
+
+// A cursor over one output of the module, which the readers advance.
+const planInput = { numbers: null, texts: null, at: 0 };
+
+function planNumber() {
+  return planInput.numbers[planInput.at++];
+}
+
+function planText() {
+  return planInput.texts[planInput.numbers[planInput.at++]];
+}
+
+function planFlag() {
+  return planInput.numbers[planInput.at++] === 1;
+}
+
+// The kinds of engine/described.hpp: text, number, flag, list.
+function fieldReader(kind, record) {
+  if (kind === 0) return planText;
+  if (kind === 1) return planNumber;
+  if (kind === 2) return planFlag;
+  return listReader(record);
+}
+
+function listReader(record) {
+  return () => {
+    const list = new Array(planNumber());
+    for (let i = 0; i < list.length; i++) list[i] = record();
+    return list;
+  };
+}
+
+// A record's description is its number of fields, then per field its name
+// and kind, a list's followed by its record's description.
+function recordReader() {
+  const names = new Array(planNumber());
+  const reads = new Array(names.length);
+  for (let i = 0; i < names.length; i++) {
+    names[i] = planText();
+    const kind = planNumber();
+    reads[i] = fieldReader(kind, kind === 3 ? recordReader() : null);
   }
-  const orders = new Array(next());
-  for (let i = 0; i < orders.length; i++) {
-    orders[i] = {
-      code: text(),
-      S: next(),
-      bars: next(),
-      inventory: next(),
-      purchase: next(),
-      net: next(),
-      cut: next(),
-      rem: next(),
-    };
+  return () => {
+    const record = {};
+    for (let i = 0; i < names.length; i++) record[names[i]] = reads[i]();
+    return record;
+  };
+}
+
+function readFrom({ numbers, texts }, read) {
+  Object.assign(planInput, { numbers, texts, at: 0 });
+  try {
+    return read();
+  } finally {
+    Object.assign(planInput, { numbers: null, texts: null });
   }
-  const quality = new Array(next());
-  for (let i = 0; i < quality.length; i++) {
-    quality[i] = { code: text(), used: next(), bound: next(), proven: next() === 1 };
-  }
-  return { patterns, orders, totalBars, totalPieces, K, quality };
+}
+
+function describePlan() {
+  engineApi.qz_plan_fields();
+  planReader = readFrom(readOutput(), recordReader);
+}
+
+function readPlan(output) {
+  return readFrom(output, planReader);
 }

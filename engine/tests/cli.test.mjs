@@ -37,6 +37,8 @@ test('the sample project gives the plan of the page', () => {
   assert.deepEqual(p.quality, [{ code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false }]);
   assert.deepEqual(Object.keys(p.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
   assert.deepEqual(Object.keys(p.patterns[0].parts[0]), ['poz', 'part', 'L', 'angle', 'right', 'n']);
+  assert.deepEqual(Object.keys(p.orders[0]), ['code', 'S', 'bars', 'inventory', 'purchase', 'net', 'cut', 'rem']);
+  assert.deepEqual(Object.keys(p.quality[0]), ['code', 'used', 'bound', 'proven']);
   assert.equal(p.totalBars, 135);
   assert.equal(p.totalPieces, 600);
   assert.equal(p.K, 6000);

@@ -7,11 +7,13 @@
 // lengths, described by qz_output, so a plan of any size crosses in a few
 // copies instead of one call per field. An operation returns 0 or the text
 // number of its failure, whose detail is then the first text of the table.
+#include "described.hpp"
 #include "engine.hpp"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -184,47 +186,40 @@ int fail(const qz::Failure& f) {
   return f.text;
 }
 
-void writePlan(const qz::Plan& plan) {
-  output.number(static_cast<double>(plan.totalBars));
-  output.number(static_cast<double>(plan.totalPieces));
-  output.number(static_cast<double>(plan.K));
-  output.number(static_cast<double>(plan.patterns.size()));
-  for (const qz::Pattern& p : plan.patterns) {
-    output.text(p.code);
-    output.number(static_cast<double>(p.S));
-    output.text(p.source);
-    output.number(static_cast<double>(p.count));
-    output.number(static_cast<double>(p.rem));
-    output.number(static_cast<double>(p.parts.size()));
-    for (const qz::Part& part : p.parts) {
-      output.text(part.poz);
-      output.text(part.part);
-      output.number(static_cast<double>(part.L));
-      output.text(part.angle);
-      output.text(part.right);
-      output.number(static_cast<double>(part.n));
-    }
-    output.number(static_cast<double>(p.net));
-    output.number(static_cast<double>(p.kerf));
+// Numbers and texts in the order of the plan's description, each list
+// preceded by its length.
+struct PlanWriter {
+  void operator()(const char*, const std::string& text) const { output.text(text); }
+  void operator()(const char*, std::int64_t number) const {
+    output.number(static_cast<double>(number));
   }
-  output.number(static_cast<double>(plan.orders.size()));
-  for (const qz::Order& o : plan.orders) {
-    output.text(o.code);
-    output.number(static_cast<double>(o.S));
-    output.number(static_cast<double>(o.bars));
-    output.number(static_cast<double>(o.inventory));
-    output.number(static_cast<double>(o.purchase));
-    output.number(static_cast<double>(o.net));
-    output.number(static_cast<double>(o.cut));
-    output.number(static_cast<double>(o.rem));
+  void operator()(const char*, bool flag) const { output.number(flag ? 1 : 0); }
+  template <class Record> void operator()(const char*, const std::vector<Record>& list) const {
+    output.number(static_cast<double>(list.size()));
+    for (const Record& record : list)
+      qz::describe(record, *this);
   }
-  output.number(static_cast<double>(plan.quality.size()));
-  for (const qz::Quality& q : plan.quality) {
-    output.text(q.code);
-    output.number(static_cast<double>(q.used));
-    output.number(static_cast<double>(q.bound));
-    output.number(q.proven ? 1 : 0);
-  }
+};
+
+void writePlan(const qz::Plan& plan) { qz::describe(plan, PlanWriter{}); }
+
+template <class Record> double fieldCount() {
+  double count = 0;
+  qz::describe(Record{}, [&count](const char*, const auto&) { ++count; });
+  return count;
+}
+
+// The description itself, for the page's reader: a record is its number of
+// fields, then each field's name and kind, a list's followed by its record.
+template <class Record> void writeDescription() {
+  output.number(fieldCount<Record>());
+  qz::describe(Record{}, [](const char* name, const auto& field) {
+    using Field = std::decay_t<decltype(field)>;
+    output.text(name);
+    output.number(static_cast<double>(qz::kindOf<Field>()));
+    if constexpr (qz::kindOf<Field>() == qz::Kind::list)
+      writeDescription<typename qz::ListOf<Field>::Record>();
+  });
 }
 
 class ScriptWatcher : public qz::Watcher {
@@ -262,6 +257,12 @@ QZ_EXPORT(qz_scale) double qzScale() {
   double v = qz::scale(Reader().text());
   releaseInput();
   return v;
+}
+
+// Output: the description of the plan's records (see writeDescription).
+QZ_EXPORT(qz_plan_fields) void qzPlanFields() {
+  output.clear();
+  writeDescription<qz::Plan>();
 }
 
 QZ_EXPORT(qz_mm) double qzMm(double units) { return qz::mm(units); }
