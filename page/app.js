@@ -3,8 +3,9 @@
 import { lang, result, setLang, setResult } from './state.js';
 import { T } from './texts.js';
 import { init, setMessages, jobInput, optimize, prepareCollation } from './engine.js';
+import { $ } from './dom.js';
 import {
-  $, addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
+  addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
 } from './tables.js';
 import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';

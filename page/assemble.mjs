@@ -16,14 +16,15 @@ import { sampleProject } from './tables.js';
 const moduleOrder = [
   'state.js',
   'texts.js',
+  'dom.js',
   'engine.js',
   'format.js',
+  'optimal.js',
   'tables.js',
   'quality.js',
   'render.js',
   'paste.js',
   'project.js',
-  'optimal.js',
   'app.js',
 ];
 

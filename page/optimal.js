@@ -5,7 +5,7 @@
 import { T, fill } from './texts.js';
 import { engineCode, optimize, unit } from './engine.js';
 import { fmt, fmtMetres } from './format.js';
-import { $ } from './tables.js';
+import { $ } from './dom.js';
 
 // Quicker searches end before a progress line would only flicker.
 const progressDelay = 150;

@@ -1,7 +1,8 @@
 // Rows pasted from a spreadsheet: each tab- or ";"-separated line becomes one cut row.
 // All or nothing: one bad line adds no row at all.
 import { LANG, T } from './texts.js';
-import { $, addRows, invalidate } from './tables.js';
+import { $ } from './dom.js';
+import { addRows, invalidate } from './tables.js';
 
 export function parsePaste(text) {
   const parsed = [];

@@ -3,7 +3,8 @@
 import { result } from './state.js';
 import { T } from './texts.js';
 import { fmtMm, fmtMetres } from './format.js';
-import { $, addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
+import { $ } from './dom.js';
+import { addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
 
 // The six members in this order; every value stays a string as the fields hold it.
 export function projectText(inputs) {

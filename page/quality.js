@@ -2,7 +2,7 @@
 // quality line under the totals, and the offer to search for the optimum.
 import { T, fill } from './texts.js';
 import { fmt, fmtMetres } from './format.js';
-import { $ } from './tables.js';
+import { $ } from './dom.js';
 
 // Totals over the plan's codes, in units: the material it cuts, the bound no
 // packing can go below, the gap between them, and whether every code is proven.

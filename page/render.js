@@ -1,5 +1,5 @@
 // Drawing a plan: title, totals, order table, colour legend and one scaled strip per pattern.
-import { $, esc } from './tables.js';
+import { $, esc } from './dom.js';
 import { T } from './texts.js';
 import { fmt, fmtMm, fmtMetres } from './format.js';
 import { drawQuality } from './quality.js';

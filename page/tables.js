@@ -1,18 +1,9 @@
-// The document's elements and the two input tables: building their rows,
+// The two input tables: building their rows,
 // reading them back, labelling the page, and the sample project.
 import { lang, setResult } from './state.js';
 import { T } from './texts.js';
+import { $ } from './dom.js';
 import { stopSearch } from './optimal.js';
-
-export function $(id) {
-  return document.getElementById(id);
-}
-
-const markupEscapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
-
-export function esc(v) {
-  return String(v).replace(/[&<>"']/g, (c) => markupEscapes[c]);
-}
 
 // A search under way was started on the inputs as they were: it ends too.
 export function invalidate() {
