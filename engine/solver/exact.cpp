@@ -165,26 +165,16 @@ struct Exhauster {
   }
 };
 
-Solution merged(const Solution& bars) {
-  Solution s;
-  for (const Use& u : bars) {
-    auto same = std::find_if(s.begin(), s.end(), [&](const Use& v) { return v.cut == u.cut; });
-    if (same != s.end())
-      same->bars += u.bars;
-    else
-      s.push_back(u);
-  }
-  return s;
-}
-
 } // namespace
 
 Exhaustion exhaust(const Problem& problem, units below, Steps& steps) {
   Exhauster e(problem, below, steps);
   e.go();
-  if (e.found)
-    e.found = merged(*e.found);
-  return {std::move(e.found), !e.cut};
+  if (!e.found)
+    return {std::nullopt, !e.cut};
+  Solution bars;
+  merge(bars, *e.found);
+  return {std::move(bars), !e.cut};
 }
 
 } // namespace qz::solver

@@ -2,7 +2,20 @@
 
 #include "clamped.hpp"
 
+#include <algorithm>
+
 namespace qz::solver {
+
+void merge(Solution& into, const Solution& more) {
+  for (const Use& u : more) {
+    auto same =
+        std::find_if(into.begin(), into.end(), [&](const Use& v) { return v.cut == u.cut; });
+    if (same != into.end())
+      same->bars += u.bars;
+    else
+      into.push_back(u);
+  }
+}
 
 units load(const Problem& problem, const Cut& cut) {
   units sum = 0;

@@ -59,6 +59,9 @@ struct Rank {
 };
 Rank rank(const Problem& problem, const Solution& solution);
 
+// Adds more's bars to into, those of a cut already there to its count.
+void merge(Solution& into, const Solution& more);
+
 // The cost of the pieces of a cut.
 units load(const Problem& problem, const Cut& cut);
 

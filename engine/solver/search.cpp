@@ -38,17 +38,6 @@ std::int64_t piecesOf(const Problem& p) {
   return std::accumulate(p.demand.begin(), p.demand.end(), std::int64_t{0});
 }
 
-void merge(Solution& into, const Solution& more) {
-  for (const Use& u : more) {
-    auto same =
-        std::find_if(into.begin(), into.end(), [&](const Use& v) { return v.cut == u.cut; });
-    if (same != into.end())
-      same->bars += u.bars;
-    else
-      into.push_back(u);
-  }
-}
-
 struct Diver {
   const Problem& whole;
   units bound;
