@@ -4,6 +4,8 @@
 // after windows.h, which it builds on
 #include <shellapi.h>
 
+#include "../record.hpp"
+
 #include <string>
 
 int main() {
@@ -15,13 +17,5 @@ int main() {
     int len = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, out, sizeof out, nullptr, nullptr);
     text.append(out, len > 0 ? len - 1 : 0).append("\n");
   }
-  wchar_t self[MAX_PATH];
-  std::wstring dir(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-  dir.resize(dir.rfind(L'\\') + 1);
-  std::wstring part = dir + L"args.part", done = dir + L"args.txt";
-  HANDLE f = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(f);
-  MoveFileExW(part.c_str(), done.c_str(), MOVEFILE_REPLACE_EXISTING);
+  record(text, L"args");
 }

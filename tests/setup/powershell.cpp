@@ -5,6 +5,8 @@
 // set it then writes on both streams, more than a pipe holds, and fails.
 #include <windows.h>
 
+#include "../record.hpp"
+
 #include <string>
 
 namespace {
@@ -30,15 +32,7 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW si{};
   GetStartupInfoW(&si);
   text += (si.dwFlags & STARTF_USESHOWWINDOW ? std::to_string(si.wShowWindow) : "default") + '\0';
-
-  std::wstring dir(buf, GetModuleFileNameW(nullptr, buf, 32768));
-  dir.resize(dir.rfind(L'\\') + 1);
-  std::wstring part = dir + L"run.part", done = dir + L"run.txt";
-  HANDLE f = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(f);
-  MoveFileExW(part.c_str(), done.c_str(), MOVEFILE_REPLACE_EXISTING);
+  record(text, L"run");
 
   if (!GetEnvironmentVariableW(L"STANDIN_FAIL", buf, 32768))
     return 0;
