@@ -1,5 +1,6 @@
 // Starts Debian's Chromium headless for the page tests, and opens the
 // assembled page from the build tree.
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { pathToFileURL } from 'node:url';
 
@@ -20,6 +21,22 @@ const flags = [
 
 export async function launch() {
   return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: flags });
+}
+
+// The browser of one test file, launched before its first test and closed
+// after its last; called at the file's top level, it gives a function that
+// returns that browser. setup(browser) runs in the same hook, since the
+// runner starts a file's hooks at once, not in turn.
+export function fileBrowser(setup) {
+  let browser;
+  before(async () => {
+    browser = await launch();
+    await setup?.(browser);
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return () => browser;
 }
 
 export function pageUrl() {

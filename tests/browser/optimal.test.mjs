@@ -6,9 +6,9 @@
 // edits, a second run and a language switch meet a search under way, the
 // pages here let the test hold the message that ends a search (its plan or its
 // failure) until it releases it; everything before it arrives as it comes.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, pageUrl, started } from './chromium.mjs';
+import { fileBrowser, pageUrl, started } from './chromium.mjs';
 import { generate } from '../../bench/inputs.mjs';
 
 const searching = 'Optimum plan aranıyor…';
@@ -16,13 +16,7 @@ const stoppedNote = 'arama durduruldu, optimum kanıtlanmadı';
 // The three forms of the quality line in Turkish.
 const qualityLine = /^Plan kalitesi: (optimum olduğu kanıtlandı|mümkün olan en az malzemeden en çok [\d.,]+ m \([\d.,]+ %\) fazla malzeme|alt sınır bilinmiyor)/;
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = fileBrowser();
 
 function holdEndOfSearch() {
   window.searchSeen = [];
@@ -45,7 +39,7 @@ function holdEndOfSearch() {
 }
 
 async function fresh() {
-  const page = await browser.newPage();
+  const page = await browser().newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e));
   page.on('dialog', (d) => d.accept());

@@ -1,17 +1,11 @@
 // Rows pasted from a spreadsheet, through the import button of the real page.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, openPage, started } from './chromium.mjs';
+import { fileBrowser, openPage, started } from './chromium.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = fileBrowser();
 
-const startedPage = async () => started(await openPage(browser));
+const startedPage = async () => started(await openPage(browser()));
 
 const state = (page) =>
   page.evaluate(() => ({

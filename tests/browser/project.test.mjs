@@ -1,19 +1,13 @@
 // The project file and the two CSV files, through the real buttons, file input and downloads.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, openPage, scrollRows, started } from './chromium.mjs';
+import { fileBrowser, openPage, scrollRows, started } from './chromium.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = fileBrowser();
 
 async function startedPage() {
-  const page = await openPage(browser);
+  const page = await openPage(browser());
   page.on('dialog', (d) => d.accept());
   return started(page);
 }

@@ -1,9 +1,9 @@
 // Drawing a plan in Chromium: figures, colours, escaping, label placement by
 // segment width, right to left, and the A4 landscape print layout.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { launch, openPage } from './chromium.mjs';
+import { fileBrowser, openPage } from './chromium.mjs';
 import { part, pattern, order, plan, workshopPlan } from './plans.mjs';
 
 const code = 'T64 F 01';
@@ -30,14 +30,9 @@ const samplePlan = plan(
   6
 );
 
-let browser;
 let page;
-before(async () => {
-  browser = await launch();
+fileBrowser(async (browser) => {
   page = await openPage(browser);
-});
-after(async () => {
-  await browser?.close();
 });
 
 // Draws a plan with the given project name in the given language, straight through render.

@@ -1,28 +1,22 @@
 // The page end to end in Chromium: start-up, the optimise button, the controls
 // that hide a plan, the confirmations and the language switch.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launch, openPage, pageUrl, started } from './chromium.mjs';
+import { fileBrowser, openPage, pageUrl, started } from './chromium.mjs';
 
 const T51 = 'Stok, testere ve kesim girişlerini kontrol edin.';
 const T72 = 'Geçersiz veya tekrarlanan stok profili: ';
 const T45 = 'Kesim girişleri silinsin mi?';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = fileBrowser();
 
 // Answers every confirmation with page.answer and keeps the questions asked.
 async function fresh(url) {
-  const page = await openPage(browser, url);
+  const page = await openPage(browser(), url);
   page.dialogs = [];
   page.answer = true;
   page.on('dialog', (d) => {
@@ -126,7 +120,7 @@ test('the sample plan shown at start is the one a run makes of the loaded sample
 // The warm-up only does its job when its own job is planned to the end, in
 // every code and from bars on hand too: a job the engine refuses warms little.
 test('once the page is idle, a worker plans the warm-up job to the end and is let go', async () => {
-  const page = await browser.newPage();
+  const page = await browser().newPage();
   await page.addInitScript(() => {
     window.workerMessages = [];
     window.Worker = class extends window.Worker {
@@ -157,7 +151,7 @@ test('once the page is idle, a worker plans the warm-up job to the end and is le
 // The first frame's work: what the pattern blocks' box holds once the first
 // frame is painted, before anything the page queued then, and what it holds later.
 async function blocksAroundFirstFrame(height) {
-  const page = await browser.newPage({ viewport: { width: 1400, height } });
+  const page = await browser().newPage({ viewport: { width: 1400, height } });
   await page.addInitScript(() => {
     requestAnimationFrame(() =>
       setTimeout(() => {

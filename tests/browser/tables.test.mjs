@@ -1,21 +1,15 @@
 // The page document as written, its labelling, and the two input tables:
 // building rows, reading them back, relabelling them, and the sample project.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, openPage, pageUrl, scrollRows, started } from './chromium.mjs';
+import { fileBrowser, openPage, pageUrl, scrollRows, started } from './chromium.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = fileBrowser();
 
 // The markup exactly as assembled: scripts off, so nothing has relabelled or filled it.
 async function asWritten() {
-  const context = await browser.newContext({ javaScriptEnabled: false });
+  const context = await browser().newContext({ javaScriptEnabled: false });
   const page = await context.newPage();
   await page.goto(pageUrl());
   return page;
@@ -24,7 +18,7 @@ async function asWritten() {
 // The live page after its start-up, which ends with a plan or a message on screen.
 // Each test then sets up the state it needs itself.
 async function live() {
-  return started(await openPage(browser));
+  return started(await openPage(browser()));
 }
 
 const labelled = [
