@@ -1,30 +1,11 @@
 // qz-plan end to end: project files in, one JSON document and an exit code out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { run, runProject } from './qzplan.mjs';
 
-const plan = process.env.QZ_PLAN;
 const sample = JSON.parse(readFileSync('examples/sample.json', 'utf8'));
-
-function run(args, input) {
-  const r = spawnSync(plan, args, { input, encoding: 'utf8' });
-  return { code: r.status, out: r.stdout, err: r.stderr, json: r.stdout ? JSON.parse(r.stdout) : null };
-}
-
-// Runs qz-plan on a project given as an object (or raw text) through a file.
-function runProject(project, args = []) {
-  const dir = mkdtempSync(join(tmpdir(), 'qz-plan-'));
-  try {
-    const file = join(dir, 'project.json');
-    writeFileSync(file, typeof project === 'string' || project instanceof Buffer ? project : JSON.stringify(project));
-    return run([...args, file]);
-  } finally {
-    rmSync(dir, { recursive: true });
-  }
-}
 
 const project = (changes) => ({ ...structuredClone(sample), ...changes });
 

@@ -1,17 +1,16 @@
 // The engine's WebAssembly module through page/engine.js: the sample project,
 // failures with their messages, texts crossing the boundary, and plans equal
 // to those of the native qz-plan on the same project files.
-import { test, describe, before, after } from 'node:test';
+import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import * as engine from '../engine.js';
 import { T } from '../texts.js';
 import { setLang } from '../state.js';
 import { parseProject } from '../project.js';
 import { sample, generate } from '../../bench/inputs.mjs';
+import { runProject as runNative } from '../../engine/tests/qzplan.mjs';
 
 const buildDir = process.env.QZ_BUILD ?? 'build';
 
@@ -265,7 +264,6 @@ describe('texts crossing the module', () => {
 });
 
 describe('the same plans as the native qz-plan', () => {
-  const dir = mkdtempSync(join(tmpdir(), 'qz-engine-'));
   const locale = new Intl.Collator().resolvedOptions().locale;
   const refusedRow = {
     stock: '6000',
@@ -304,17 +302,11 @@ describe('the same plans as the native qz-plan', () => {
   for (const [name, given] of Object.entries(projects)) {
     test(name, () => {
       const project = typeof given === 'function' ? given() : given;
-      const file = join(dir, `${name}.json`);
-      writeFileSync(file, JSON.stringify(project));
-      const cli = spawnSync(built(join(buildDir, 'engine/cli/qz-plan')), ['--locale', locale, file], {
-        encoding: 'utf8',
-      });
-      assert.ok(cli.status === 0 || cli.status === 1, cli.stderr);
-      const native = JSON.parse(cli.stdout);
+      const cli = runNative(project, ['--locale', locale]);
+      assert.ok(cli.code === 0 || cli.code === 1, cli.err);
       const wasm = JSON.parse(JSON.stringify(runProject(project)));
-      assert.deepEqual(wasm, native);
-      assert.equal(JSON.stringify(wasm), JSON.stringify(native), 'fields in the same order');
+      assert.deepEqual(wasm, cli.json);
+      assert.equal(JSON.stringify(wasm), JSON.stringify(cli.json), 'fields in the same order');
     });
   }
-  after(() => rmSync(dir, { recursive: true, force: true }));
 });
