@@ -9,7 +9,8 @@ import {
 } from './tables.js';
 import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';
-import { saveProject, openProject, exportOrders, exportCuts } from './project.js';
+import { saveProject, openProject, exportOrders, exportCuts, exportLabels } from './project.js';
+import { toggleLabels, redrawLabels, labelLabelView, wireLabels } from './labels.js';
 import { startSearch, cancelSearch, labelSearch, warmEngine } from './optimal.js';
 
 function isEmptyRow(row) {
@@ -67,6 +68,7 @@ export function applyLanguage() {
   $('language').setAttribute('aria-label', T(63));
   labelRows();
   labelSearch();
+  labelLabelView();
   if (result) render(result);
   else $('resultTitle').textContent = '02 / ' + T(18);
   $('error').textContent = '';
@@ -118,6 +120,10 @@ function wireControls() {
   onControl('csv', 'click', exportOrders);
   onControl('detailcsv', 'click', exportCuts);
   onControl('print', 'click', () => window.print());
+  wireLabels();
+  onControl('labels', 'click', toggleLabels);
+  onControl('labelformat', 'change', redrawLabels);
+  onControl('labelcsv', 'click', exportLabels);
 }
 
 function startEngine(module) {

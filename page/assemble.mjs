@@ -23,6 +23,7 @@ const moduleOrder = [
   'tables.js',
   'quality.js',
   'render.js',
+  'labels.js',
   'paste.js',
   'project.js',
   'app.js',

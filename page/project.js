@@ -1,15 +1,20 @@
-// The project file (save and open) and the two CSV exports of the plan.
+// The project file (save and open) and the CSV exports of the plan.
 // openProject(event) is the change handler of the hidden file input `file`.
 import { result } from './state.js';
 import { T } from './texts.js';
 import { fmtMm, fmtMetres } from './format.js';
 import { $ } from './dom.js';
 import { addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
+import { labelFormats, labelFormatOf, labelCsvRows } from './labels.js';
 
-// The six members in this order; every value stays a string as the fields hold it.
+// The six members in this order; every value stays a string as the fields
+// hold it. A label format other than the first follows them, so a project
+// that keeps the default is saved as before.
 export function projectText(inputs) {
-  const { project, stock, kerf, stocks, priority } = inputs;
-  return JSON.stringify({ project, stock, kerf, stocks, priority, rows: inputs.rows }, null, 2);
+  const { project, stock, kerf, stocks, priority, labels } = inputs;
+  const doc = { project, stock, kerf, stocks, priority, rows: inputs.rows };
+  if (labels !== undefined && labels !== labelFormats[0].id) doc.labels = labels;
+  return JSON.stringify(doc, null, 2);
 }
 
 // The inputs that an opened file puts on the page, or an error with the
@@ -26,7 +31,14 @@ export function parseProject(text) {
     stocks: stocks.map(projectStock),
     priority: projectPriority(doc.priority),
     rows: doc.rows.map(projectRow),
+    ...projectLabels(doc.labels),
   };
+}
+
+// A file without the key has no labels member, and opens with the first format,
+// as does one whose format this page does not know.
+function projectLabels(v) {
+  return v === undefined ? {} : { labels: labelFormatOf(v).id };
 }
 
 function isProjectShape(doc) {
@@ -135,6 +147,7 @@ export function saveProject() {
     stocks: stockRows(),
     priority: $('priority').value,
     rows: rows(),
+    labels: $('labelformat').value,
   };
   download('QZ_CUTTING_Proje.json', projectText(inputs), 'application/json');
 }
@@ -161,6 +174,7 @@ function applyProject(p) {
   $('stockRows').replaceChildren();
   for (const entry of p.stocks) addStock(entry);
   $('priority').value = p.priority;
+  $('labelformat').value = p.labels ?? labelFormats[0].id;
   invalidate();
 }
 
@@ -170,4 +184,8 @@ export function exportOrders() {
 
 export function exportCuts() {
   if (result) csv('QZ_Imalat.csv', cutCsvRows(result));
+}
+
+export function exportLabels() {
+  if (result) csv('QZ_Etiket.csv', labelCsvRows(result, $('project').value));
 }

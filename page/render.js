@@ -3,6 +3,7 @@ import { $, esc } from './dom.js';
 import { T } from './texts.js';
 import { fmt, fmtMm, fmtMetres } from './format.js';
 import { drawQuality } from './quality.js';
+import { drawLabels } from './labels.js';
 
 const palette = [
   '#ef7777', '#79b4f1', '#82cc8b', '#ff9d40', '#c5a1ed',
@@ -226,4 +227,5 @@ export function render(r) {
   if (r === drawnPlan && $('patterns').children.length === groupCount(r)) redrawBlocks();
   else drawBlocks(r, drawnAtOnce);
   drawnPlan = r;
+  drawLabels(r);
 }

@@ -11,6 +11,7 @@ export function invalidate() {
   setResult(null);
   $('summary').classList.add('hidden');
   $('visual').classList.add('hidden');
+  $('labelview').classList.add('hidden');
 }
 
 export function label() {

@@ -105,6 +105,20 @@ const trTexts = [
   '{steps} adım, fark {m} m', // 93
   'Durdur ve şimdiye kadarki en iyi planı koru', // 94
   'arama durduruldu, optimum kanıtlanmadı', // 95
+  'Etiketler', // 96
+  'Kesim planına dön', // 97
+  'Etiket CSV (etiket yazıcısı)', // 98
+  'Etiket biçimi', // 99
+  'A4, 3 × 8 etiket (70 × 37 mm)', // 100
+  'A4, 3 × 7 etiket (70 × 42,3 mm)', // 101
+  'A4, 2 × 7 etiket (99,1 × 38,1 mm)', // 102
+  'Etiket yazıcısı, 62 mm rulo (62 × 40 mm)', // 103
+  'Etiket yazıcısı, 100 × 50 mm', // 104
+  'Boy {k} / {count}', // 105
+  'Parça no', // 106
+  'Boy no', // 107
+  'Parça etiketleri', // 108
+  '{labels} etiket, {pages} sayfa', // 109
 ];
 const enTexts = [
   'Professional profile cutting plan', // 0
@@ -203,6 +217,20 @@ const enTexts = [
   '{steps} steps, gap {m} m', // 93
   'Stop and keep the best plan so far', // 94
   'search stopped, not proven optimal', // 95
+  'Labels', // 96
+  'Back to the cutting plan', // 97
+  'Label CSV (label printer)', // 98
+  'Label format', // 99
+  'A4, 3 × 8 labels (70 × 37 mm)', // 100
+  'A4, 3 × 7 labels (70 × 42,3 mm)', // 101
+  'A4, 2 × 7 labels (99,1 × 38,1 mm)', // 102
+  'Label printer, 62 mm roll (62 × 40 mm)', // 103
+  'Label printer, 100 × 50 mm', // 104
+  'bar {k} of {count}', // 105
+  'Piece no.', // 106
+  'Bar no.', // 107
+  'Piece labels', // 108
+  '{labels} labels, {pages} pages', // 109
 ];
 
 // Texts that read the same way in every language: the header words the paste
@@ -222,13 +250,13 @@ const fixed = {
 };
 const fixedNumbers = [10, 11, 14, 22, 63, 85, 86];
 
-test('every language holds 96 plain texts in selector order', () => {
+test('every language holds 110 plain texts in selector order', () => {
   assert.deepEqual(languages.map(([code]) => code), codes);
   assert.deepEqual(Object.keys(LANG), codes);
   assert.deepEqual(languages.map(([, name]) => name),
     ['Türkçe', 'English', 'Deutsch', 'Français', 'Español', 'Italiano', 'Português', 'Русский', 'العربية', '中文', 'Polski']);
   for (const code of codes) {
-    assert.equal(LANG[code].length, 96, code);
+    assert.equal(LANG[code].length, 110, code);
     LANG[code].forEach((text, n) => {
       assert.equal(typeof text, 'string', `${code} ${n}`);
       assert.ok(text.trim() !== '', `${code} ${n} is empty`);
@@ -315,6 +343,24 @@ test('the texts of the optimal search are written in each language', () => {
       if (scripts[code]) assert.match(LANG[code][n], scripts[code], `${code} ${n}`);
     }
   }
+});
+
+// The label sizes keep the page's decimal comma in every language; in Arabic
+// they stand in left-to-right isolates, so "70 × 37 mm" is not drawn reversed.
+test('the texts of the piece labels are written in each language, sizes as on the packs', () => {
+  const scripts = { ar: /\p{Script=Arabic}/u, ru: /\p{Script=Cyrillic}/u, zh: /\p{Script=Han}/u };
+  const sizes = { 100: '70 × 37 mm', 101: '70 × 42,3 mm', 102: '99,1 × 38,1 mm', 103: '62 × 40 mm', 104: '100 × 50 mm' };
+  for (const code of codes) {
+    for (let n = 96; n <= 109; n++) {
+      if (code !== 'en') assert.notEqual(LANG[code][n], LANG.en[n], `${code} ${n} is untranslated`);
+      if (scripts[code]) assert.match(LANG[code][n], scripts[code], `${code} ${n}`);
+    }
+    for (const [n, size] of Object.entries(sizes)) {
+      const isolated = code === 'ar' ? `\u2066${size}\u2069` : size;
+      assert.ok(LANG[code][n].includes(isolated), `${code} ${n}`);
+    }
+  }
+  assert.deepEqual(LANG.ar[100].match(/[\u2066\u2069]/g), ['\u2066', '\u2069', '\u2066', '\u2069']);
 });
 
 test('fill puts figures in place of their names, in the current language', () => {

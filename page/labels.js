@@ -1,0 +1,207 @@
+// Piece labels: one per cut piece of the plan, in cutting order, laid out on
+// the pages of a few common label formats for the browser's print, and the
+// rows of the label CSV for the label printers' own programs.
+import { result } from './state.js';
+import { T, fill } from './texts.js';
+import { fmt, fmtMm } from './format.js';
+import { $, esc } from './dom.js';
+
+// Sizes in millimetres: the page, its columns and rows of labels, one label,
+// and the gap between columns. The grid stands in the middle of the page, as
+// the sheets are cut. The order of the selector; the first is the default.
+export const labelFormats = [
+  { id: 'a4-3x8', page: [210, 297], grid: [3, 8], size: [70, 37], gap: 0 },
+  { id: 'a4-3x7', page: [210, 297], grid: [3, 7], size: [70, 42.3], gap: 0 },
+  { id: 'a4-2x7', page: [210, 297], grid: [2, 7], size: [99.1, 38.1], gap: 2.5 },
+  { id: 'roll-62', page: [62, 40], grid: [1, 1], size: [62, 40], gap: 0 },
+  { id: 'label-100x50', page: [100, 50], grid: [1, 1], size: [100, 50], gap: 0 },
+];
+
+// A project file's value, or the default for none or one this page does not know.
+export function labelFormatOf(id) {
+  return labelFormats.find((f) => f.id === id) ?? labelFormats[0];
+}
+
+const labelsPerPage = (format) => format.grid[0] * format.grid[1];
+
+// Every piece of the plan in cutting order: pattern by pattern, bar by bar,
+// and along each bar as its strip is drawn.
+export function pieceLabels(plan) {
+  const pieces = [];
+  plan.patterns.forEach((p, k) => {
+    for (let bar = 1; bar <= p.count; bar++) {
+      for (const t of p.parts) for (let i = 0; i < t.n; i++) pieces.push({ p, number: k + 1, bar, t });
+    }
+  });
+  return pieces;
+}
+
+export function labelCsvRows(plan, project) {
+  const head = [106, 11, 10, 12, 55, 85, 86, 37, 107, 54, 2].map(T);
+  const body = pieceLabels(plan).map(({ p, number, bar, t }, i) => [
+    i + 1, t.poz, p.code, t.part, fmtMm(t.L), t.angle + '°', t.right + '°', number, bar, p.count, project,
+  ]);
+  return [head, ...body];
+}
+
+// The piece drawn with its ends as cut, the long side below: a 45° end slants in towards the top.
+function drawEnds(t) {
+  return `<span class="labelangle">${t.angle}°</span>`
+    + `<span class="labelpiece end${t.angle}-${t.right}"></span>`
+    + `<span class="labelangle">${t.right}°</span>`;
+}
+
+function drawLabel({ p, number, bar, t }, project) {
+  return `<div class="piecelabel"><b class="labelpoz">${esc(t.poz)}</b>`
+    + `<b class="labellength">${fmtMm(t.L)} mm</b>`
+    + `<span class="labelpart">${esc(p.code)} · ${esc(t.part)}</span>`
+    + `<span class="labelends">${drawEnds(t)}</span>`
+    + `<span class="labelbar">${T(37)} ${number} · ${fill(105, { k: bar, count: p.count })}</span>`
+    + `<span class="labelproject">${project}</span></div>`;
+}
+
+// Plans of thousands of pieces: pages are drawn a group at a time, as the
+// pattern blocks are. A group far from view is one empty box as high as its
+// pages, and is drawn when it comes near the view or the page is printed.
+// A group holds about one A4 sheet of labels.
+const labelsPerGroup = 24;
+// The groups drawn at once: the first sheets, the view at start.
+const groupsAtOnce = 2;
+const nearLabels = '2000px 0px';
+
+let shown = { plan: null, format: null, pieces: [] };
+let waitingGroups = [];
+let labelGroupsNear = new Set();
+let labelWatch = null;
+
+const pagesPerGroup = (format) => Math.max(1, Math.floor(labelsPerGroup / labelsPerPage(format)));
+
+function drawLabelGroup(group) {
+  const { format, pieces } = shown;
+  const perPage = labelsPerPage(format);
+  const project = esc($('project').value);
+  const first = group * pagesPerGroup(format) * perPage;
+  const end = Math.min(first + pagesPerGroup(format) * perPage, pieces.length);
+  let pages = '';
+  for (let start = first; start < end; start += perPage) {
+    let labels = '';
+    for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieces[i], project);
+    pages += `<div class="labelpage">${labels}</div>`;
+  }
+  return pages;
+}
+
+function fillLabelGroup(box, group) {
+  box.innerHTML = drawLabelGroup(group);
+  waitingGroups[group] = false;
+}
+
+function labelGroupsSeen(entries) {
+  for (const { target, isIntersecting } of entries) {
+    if (!target.isConnected) continue;
+    if (!isIntersecting) labelGroupsNear.delete(target.group);
+    else {
+      labelGroupsNear.add(target.group);
+      if (waitingGroups[target.group]) fillLabelGroup(target, target.group);
+    }
+  }
+}
+
+function watchLabelGroups(boxes) {
+  labelWatch ??= new IntersectionObserver(labelGroupsSeen, { rootMargin: nearLabels });
+  labelWatch.disconnect();
+  labelGroupsNear = new Set();
+  for (let group = 0; group < boxes.length; group++) {
+    boxes[group].group = group;
+    labelWatch.observe(boxes[group]);
+  }
+}
+
+// The page geometry of the format, for the style sheet.
+function formatStyle(format) {
+  const [width, height] = format.page;
+  const [columns, rows] = format.grid;
+  const [labelWidth, labelHeight] = format.size;
+  return `--page-width:${width}mm;--page-height:${height}mm;--columns:${columns};--rows:${rows};`
+    + `--label-width:${labelWidth}mm;--label-height:${labelHeight}mm;--gap:${format.gap}mm`;
+}
+
+function showLabelCount() {
+  const { format, pieces } = shown;
+  const pages = Math.ceil(pieces.length / labelsPerPage(format));
+  $('labelcount').textContent = fill(109, { labels: fmt(pieces.length), pages: fmt(pages) });
+}
+
+// A last group of fewer pages says how many, for its height while it waits.
+function drawLabelBoxes(now) {
+  const { format, pieces } = shown;
+  const pages = Math.ceil(pieces.length / labelsPerPage(format));
+  const perGroup = pagesPerGroup(format);
+  const sheets = $('labelsheets');
+  sheets.className = format.id;
+  sheets.style.cssText = formatStyle(format) + `;--group-pages:${perGroup}`;
+  waitingGroups = Array.from({ length: Math.ceil(pages / perGroup) }, (_, group) => !now(group));
+  sheets.innerHTML = waitingGroups.map((wait, group) => {
+    const left = Math.min(perGroup, pages - group * perGroup);
+    const style = left < perGroup ? ` style="--pages:${left}"` : '';
+    return `<div class="labelgroup"${style}>${wait ? '' : drawLabelGroup(group)}</div>`;
+  }).join('');
+  watchLabelGroups(sheets.children);
+}
+
+const drawnFirst = (group) => group < groupsAtOnce;
+
+// Drawn again (in another language), groups near the view are drawn anew at
+// once and the others emptied until they come near it: every page keeps its size.
+function redrawLabelGroups() {
+  const boxes = $('labelsheets').children;
+  for (let group = 0; group < boxes.length; group++) {
+    if (drawnFirst(group) || labelGroupsNear.has(group)) fillLabelGroup(boxes[group], group);
+    else if (!waitingGroups[group]) {
+      boxes[group].replaceChildren();
+      waitingGroups[group] = true;
+    }
+  }
+}
+
+const labelsOn = () => document.body.classList.contains('labelmode');
+
+// Called whenever a plan is drawn; labels are made only while they are shown.
+export function drawLabels(plan) {
+  $('labelview').classList.remove('hidden');
+  if (!labelsOn()) return;
+  const format = labelFormatOf($('labelformat').value);
+  if (plan === shown.plan && format === shown.format) redrawLabelGroups();
+  else {
+    shown = { plan, format, pieces: pieceLabels(plan) };
+    drawLabelBoxes(drawnFirst);
+  }
+  showLabelCount();
+}
+
+export function toggleLabels() {
+  const on = document.body.classList.toggle('labelmode');
+  labelLabelView();
+  if (on && result) drawLabels(result);
+}
+
+export function redrawLabels() {
+  if (result) drawLabels(result);
+}
+
+// The toggle says where it leads, in the current language.
+export function labelLabelView() {
+  const on = labelsOn();
+  $('labels').setAttribute('aria-pressed', String(on));
+  $('labels').textContent = T(on ? 97 : 96);
+}
+
+// Printing lays out every label: all of them are drawn in one step, as one
+// parse of their markup costs less than one per group.
+function fillAllLabels() {
+  if (labelsOn() && waitingGroups.some(Boolean)) drawLabelBoxes(() => true);
+}
+
+export function wireLabels() {
+  addEventListener('beforeprint', fillAllLabels);
+}
