@@ -61,9 +61,9 @@ function drawLabel({ p, number, bar, t }, project) {
 }
 
 // Plans of thousands of pieces: pages are drawn a group at a time, as the
-// pattern blocks are. A group far from view is one empty box as high as its
-// pages, and is drawn when it comes near the view or the page is printed.
-// A group holds about one A4 sheet of labels.
+// pattern blocks are. A group far from view holds its pages empty, so it is
+// exactly as high as when drawn, and is drawn when it comes near the view or
+// the page is printed. A group holds about one A4 sheet of labels.
 const labelsPerGroup = 24;
 // The groups drawn at once: the first sheets, the view at start.
 const groupsAtOnce = 2;
@@ -76,7 +76,8 @@ let labelWatch = null;
 
 const pagesPerGroup = (format) => Math.max(1, Math.floor(labelsPerGroup / labelsPerPage(format)));
 
-function drawLabelGroup(group) {
+// The group's pages, with their labels or, while it waits, empty.
+function drawLabelGroup(group, wait) {
   const { format, pieces } = shown;
   const perPage = labelsPerPage(format);
   const project = esc($('project').value);
@@ -85,15 +86,20 @@ function drawLabelGroup(group) {
   let pages = '';
   for (let start = first; start < end; start += perPage) {
     let labels = '';
-    for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieces[i], project);
+    if (!wait) for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieces[i], project);
     pages += `<div class="labelpage">${labels}</div>`;
   }
   return pages;
 }
 
 function fillLabelGroup(box, group) {
-  box.innerHTML = drawLabelGroup(group);
+  box.innerHTML = drawLabelGroup(group, false);
   waitingGroups[group] = false;
+}
+
+function emptyLabelGroup(box, group) {
+  box.innerHTML = drawLabelGroup(group, true);
+  waitingGroups[group] = true;
 }
 
 function labelGroupsSeen(entries) {
@@ -132,35 +138,26 @@ function showLabelCount() {
   $('labelcount').textContent = fill(109, { labels: fmt(pieces.length), pages: fmt(pages) });
 }
 
-// A last group of fewer pages says how many, for its height while it waits.
 function drawLabelBoxes(now) {
   const { format, pieces } = shown;
   const pages = Math.ceil(pieces.length / labelsPerPage(format));
-  const perGroup = pagesPerGroup(format);
   const sheets = $('labelsheets');
   sheets.className = format.id;
-  sheets.style.cssText = formatStyle(format) + `;--group-pages:${perGroup}`;
-  waitingGroups = Array.from({ length: Math.ceil(pages / perGroup) }, (_, group) => !now(group));
-  sheets.innerHTML = waitingGroups.map((wait, group) => {
-    const left = Math.min(perGroup, pages - group * perGroup);
-    const style = left < perGroup ? ` style="--pages:${left}"` : '';
-    return `<div class="labelgroup"${style}>${wait ? '' : drawLabelGroup(group)}</div>`;
-  }).join('');
+  sheets.style.cssText = formatStyle(format);
+  waitingGroups = Array.from({ length: Math.ceil(pages / pagesPerGroup(format)) }, (_, group) => !now(group));
+  sheets.innerHTML = waitingGroups.map((wait, group) => `<div class="labelgroup">${drawLabelGroup(group, wait)}</div>`).join('');
   watchLabelGroups(sheets.children);
 }
 
 const drawnFirst = (group) => group < groupsAtOnce;
 
 // Drawn again (in another language), groups near the view are drawn anew at
-// once and the others emptied until they come near it: every page keeps its size.
+// once and the others emptied until they come near it.
 function redrawLabelGroups() {
   const boxes = $('labelsheets').children;
   for (let group = 0; group < boxes.length; group++) {
     if (drawnFirst(group) || labelGroupsNear.has(group)) fillLabelGroup(boxes[group], group);
-    else if (!waitingGroups[group]) {
-      boxes[group].replaceChildren();
-      waitingGroups[group] = true;
-    }
+    else if (!waitingGroups[group]) emptyLabelGroup(boxes[group], group);
   }
 }
 

@@ -118,3 +118,17 @@ test('CSV rows of a plan: Turkish numbers, plain counts, one row per part entry'
     Array(3).fill([1, 'A', '6.000', T(78), 1234, '152']),
   );
 });
+
+// The label format is saved only when it is not the first, so a project that
+// keeps the default is written as before; an unknown format opens as the first.
+test('the label format goes into the file under its key, and comes back from it', () => {
+  const plain = projectText(inputs);
+  assert.equal(projectText({ ...inputs, labels: 'a4-3x8' }), plain);
+  const kept = projectText({ ...inputs, labels: 'roll-62' });
+  assert.deepEqual(Object.keys(JSON.parse(kept)), ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows', 'labels']);
+  assert.equal(parseProject(kept).labels, 'roll-62');
+  assert.equal('labels' in parseProject(plain), false);
+  const open = (labels) => parseProject(JSON.stringify({ rows: [], labels })).labels;
+  const cases = [['a4-2x7', 'a4-2x7'], ['label-100x50', 'label-100x50'], ['A4-2X7', 'a4-3x8'], [null, 'a4-3x8'], [7, 'a4-3x8']];
+  for (const [labels, expected] of cases) assert.equal(open(labels), expected, String(labels));
+});

@@ -31,7 +31,9 @@ const labelled = [
   [18, '02 / ', ''],
   ...[91, 19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 27, 28].map((n) => [n, '', '']),
   [29, '03 / ', ''],
-  ...[65, 66, 67, 68].map((n) => [n, '', '']),
+  [65, '', ''],
+  [108, '03 / ', ''],
+  ...[99, 100, 101, 102, 103, 104, 98, 66, 67, 68].map((n) => [n, '', '']),
 ];
 
 function labelledElements(page) {
@@ -49,6 +51,7 @@ test('the document holds every element in its place', async () => {
     summary: 'SECTION', resultTitle: 'H2', stats: 'DIV', csv: 'BUTTON', detailcsv: 'BUTTON', print: 'BUTTON',
     orders: 'TBODY', visual: 'SECTION', legend: 'DIV', patterns: 'DIV',
     progress: 'DIV', progressText: 'SPAN', cancel: 'BUTTON', quality: 'P', qualityText: 'SPAN', offer: 'BUTTON',
+    labels: 'BUTTON', labelview: 'SECTION', labelformat: 'SELECT', labelcsv: 'BUTTON', labelcount: 'SPAN', labelsheets: 'DIV',
   };
   for (const [id, tag] of Object.entries(ids)) {
     assert.equal(await page.$eval(`#${id}`, (e) => e.tagName), tag, id);
@@ -92,7 +95,7 @@ test('the document holds every element in its place', async () => {
     charset: 'UTF-8',
     viewport: 'width=device-width,initial-scale=1',
     body: ['HEADER', 'MAIN', 'FOOTER', 'SCRIPT'],
-    sections: [['', 'noprint'], ['summary', 'hidden'], ['visual', 'hidden']],
+    sections: [['', 'noprint'], ['summary', 'hidden'], ['visual', 'hidden'], ['labelview', 'hidden']],
     header: ['IMG', 'DIV', 'SELECT'],
     heading: ['QZ CUTTING OPTIMIZATION', 'CUTTING'],
     logo: ['QZ', 'data:image/png;base64,'],

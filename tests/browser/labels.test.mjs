@@ -1,0 +1,320 @@
+// The piece labels in Chromium: the view and its toggle, cutting order,
+// angles, escaping, right to left, the printed pages of every format
+// measured in the PDF, the label CSV, and the format in the project file.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openPage, started } from './chromium.mjs';
+import { part, pattern, order, plan } from './plans.mjs';
+
+let browser;
+let page;
+const dir = mkdtempSync(join(tmpdir(), 'qz-labels-'));
+before(async () => {
+  browser = await launch();
+  page = await started(await openPage(browser));
+  page.on('dialog', (d) => d.accept());
+});
+after(async () => {
+  await browser?.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+// Draws a plan as a run would, in a language, with the labels view on or off.
+async function draw(r, { project = 'Yeni proje', language = 'tr', labels = true, format = 'a4-3x8' } = {}) {
+  await page.evaluate(
+    ([r, project, language, labels, format]) => {
+      document.getElementById('language').value = language;
+      document.getElementById('language').dispatchEvent(new Event('change'));
+      document.getElementById('project').value = project;
+      document.getElementById('labelformat').value = format;
+      if (document.body.classList.contains('labelmode') !== labels) document.getElementById('labels').click();
+      setResult(r);
+      render(r);
+    },
+    [r, project, language, labels, format]
+  );
+}
+
+// What each drawn label says, field by field.
+const labelTexts = () =>
+  page.$$eval('#labelsheets .piecelabel', (labels) =>
+    labels.map((l) => [...l.children].map((c) => c.textContent).join(' | '))
+  );
+
+// Two codes, patterns standing for several bars, pieces repeated within a bar.
+const code = 'T64 F 01';
+const orderPlan = plan(
+  [
+    pattern(code, 6000, 'inventory', 2, [part('D1', 'Kasa', 2000, '45', '90', 2), part('D2', 'Orta', 1000, '90', '90', 1)], 3),
+    pattern('K 2', 5000, 'purchase', 3, [part('D3', 'Kanat', 1500, '90', '45', 1)], 3),
+  ],
+  [order(code, 6000, 2, 2, 10000, 18), order('K 2', 5000, 3, 0, 4500, 9)],
+  3
+);
+
+test('the toggle shows one label per piece in cutting order in place of the plan, and back', async () => {
+  await draw(orderPlan, { labels: false });
+  assert.equal(await page.locator('#labels').textContent(), 'Etiketler');
+  assert.equal(await page.locator('#labelview').isVisible(), false);
+  await page.click('#labels');
+  assert.equal(await page.locator('#labels').textContent(), 'Kesim planına dön');
+  assert.equal(await page.locator('#labels').getAttribute('aria-pressed'), 'true');
+  assert.equal(await page.locator('#visual').isVisible(), false);
+  assert.equal(await page.locator('#summary').isVisible(), true);
+  assert.equal(await page.locator('#labelcount').textContent(), '9 etiket, 1 sayfa');
+  const piece = (poz, name, codeName, length, angles, pattern, bar, count) =>
+    `${poz} | ${length} mm | ${codeName} · ${name} | ${angles} | Tip ${pattern} · Boy ${bar} / ${count} | Yeni proje`;
+  const bar1 = (bar) => [
+    piece('D1', 'Kasa', code, '2.000', '45°90°', 1, bar, 2),
+    piece('D1', 'Kasa', code, '2.000', '45°90°', 1, bar, 2),
+    piece('D2', 'Orta', code, '1.000', '90°90°', 1, bar, 2),
+  ];
+  const bar2 = (bar) => [piece('D3', 'Kanat', 'K 2', '1.500', '90°45°', 2, bar, 3)];
+  const expected = [...bar1(1), ...bar1(2), ...bar2(1), ...bar2(2), ...bar2(3)];
+  assert.deepEqual(await labelTexts(), expected);
+  assert.equal(expected.length, orderPlan.totalPieces);
+
+  await page.click('#labels');
+  assert.equal(await page.locator('#labels').textContent(), 'Etiketler');
+  assert.equal(await page.locator('#visual').isVisible(), true);
+  assert.equal(await page.locator('#labelview').isVisible(), false);
+});
+
+test('the sample project gives 600 labels, as many as its pieces, on 25 sheets of 3 × 8', async () => {
+  await page.click('#sample');
+  await page.waitForFunction(() => result !== null);
+  if (!(await page.evaluate(() => document.body.classList.contains('labelmode')))) await page.click('#labels');
+  const totals = await page.evaluate(() => [result.totalPieces, document.getElementById('labelcount').textContent]);
+  assert.deepEqual(totals, [600, '600 etiket, 25 sayfa']);
+  await page.evaluate(() => dispatchEvent(new Event('beforeprint')));
+  assert.equal(await page.locator('#labelsheets .piecelabel').count(), 600);
+  assert.equal(await page.locator('#labelsheets .labelpage').count(), 25);
+  assert.deepEqual(page.errors, []);
+});
+
+// The piece's drawing, its two angles beside the ends they belong to, in both directions.
+test('each angle stands beside its end of the drawing, which slants in only at a 45° end', async () => {
+  const angles = [['90', '90'], ['45', '90'], ['90', '45'], ['45', '45']];
+  const r = plan(
+    [pattern(code, 6000, 'inventory', 1, angles.map(([a, b], k) => part(`D${k}`, 'X', 1000, a, b, 1)), 0)],
+    [order(code, 6000, 1, 1, 4000, 0)],
+    0
+  );
+  for (const language of ['tr', 'ar']) {
+    await draw(r, { language });
+    // The drawing is hit where it is drawn: its top corners are cut off at a 45° end, its bottom ones never.
+    const ends = await page.$$eval('#labelsheets .labelends', (rows) =>
+      rows.map((row) => {
+        row.scrollIntoView({ block: 'center' });
+        const [left, piece, right] = [...row.children].map((c) => c.getBoundingClientRect());
+        const drawn = (x, y) => document.elementFromPoint(x, y) === row.children[1];
+        const { top, bottom } = piece;
+        return {
+          texts: [row.children[0].textContent, row.children[2].textContent],
+          order: left.right <= piece.left && piece.right <= right.left,
+          corners: [[piece.left + 1, top + 1], [piece.right - 1, top + 1], [piece.left + 3, bottom - 1], [piece.right - 3, bottom - 1]]
+            .map(([x, y]) => drawn(x, y)),
+        };
+      })
+    );
+    assert.deepEqual(
+      ends,
+      angles.map(([a, b]) => ({ texts: [`${a}°`, `${b}°`], order: true, corners: [a === '90', b === '90', true, true] })),
+      language
+    );
+  }
+});
+
+test('markup typed in names and the project shows on a label exactly as typed', async () => {
+  const typed = '<b>x</b> & "q" \'s\'';
+  const r = plan(
+    [pattern(typed, 1000, 'inventory', 1, [part(typed, typed, 500, '90', '90', 1)], 0)],
+    [order(typed, 1000, 1, 1, 500, 0)],
+    0
+  );
+  await draw(r, { project: '<i>p</i>' });
+  assert.deepEqual(await labelTexts(), [`${typed} | 500 mm | ${typed} · ${typed} | 90°90° | Tip 1 · Boy 1 / 1 | <i>p</i>`]);
+  assert.equal(await page.locator('.piecelabel i, .piecelabel b b').count(), 0);
+});
+
+test('in Arabic a label reads right to left, its length and drawing left to right', async () => {
+  await draw(orderPlan, { language: 'ar' });
+  const look = await page.$eval('#labelsheets .piecelabel', (l) => {
+    const box = (s) => l.querySelector(s).getBoundingClientRect();
+    return {
+      texts: [...l.children].map((c) => c.textContent),
+      pozRight: box('.labelpoz').left > box('.labellength').right,
+      directions: ['.labellength', '.labelends', '.labelbar'].map((s) => getComputedStyle(l.querySelector(s)).direction),
+    };
+  });
+  assert.deepEqual(look, {
+    texts: ['D1', '2.000 mm', 'T64 F 01 · Kasa', '45°90°', 'النمط 1 · القضيب 1 من 2', 'Yeni proje'],
+    pozRight: true,
+    directions: ['ltr', 'ltr', 'rtl'],
+  });
+  assert.equal(await page.locator('#labels').textContent(), 'العودة إلى خطة القطع');
+  assert.equal(await page.locator('#labelcount').textContent(), 'عدد الملصقات: 9، عدد الصفحات: 1');
+  await draw(orderPlan);
+});
+
+// Word boxes of a PDF, page by page, in points from the top left.
+function pdfWords(pdf) {
+  const html = execFileSync('pdftotext', ['-bbox', '-', '-'], { input: pdf, maxBuffer: 1 << 28 }).toString();
+  return html.split('<page ').slice(1).map((p) => {
+    const [, width, height] = /width="([\d.]+)" height="([\d.]+)"/.exec(p).map(Number);
+    const words = [...p.matchAll(/xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</g)].map(
+      ([, x0, y0, x1, y1, text]) => ({ x0: +x0, y0: +y0, x1: +x1, y1: +y1, text })
+    );
+    return { width, height, words };
+  });
+}
+
+const pt = (mm) => (mm * 72) / 25.4;
+
+// Pieces L1, L2, … of lengths 1001, 1002, … mm: each label's position names it.
+function numberedPlan(count) {
+  const parts = Array.from({ length: count }, (_, k) => part(`L${k + 1}`, 'Kasa', 1001 + k, '45', '90', 1));
+  return plan([pattern(code, 2000 * count, 'inventory', 1, parts, 0)], [order(code, 2000 * count, 1, 1, 0, 0)], 0);
+}
+
+// Every word printed lies wholly in the cell that holds its middle; the cell
+// of label k holds its position, on the page and in the place the grid gives it.
+test('each format prints its pages at its size, every label within its cell', async () => {
+  const formats = [
+    ['a4-3x8', [210, 297], [3, 8], [70, 37], 0],
+    ['a4-3x7', [210, 297], [3, 7], [70, 42.3], 0],
+    ['a4-2x7', [210, 297], [2, 7], [99.1, 38.1], 2.5],
+    ['roll-62', [62, 40], [1, 1], [62, 40], 0],
+    ['label-100x50', [100, 50], [1, 1], [100, 50], 0],
+  ];
+  const count = 30;
+  for (const language of ['tr', 'ar']) {
+    for (const [format, [pageWidth, pageHeight], [columns, rows], [width, height], gap] of formats) {
+      await draw(numberedPlan(count), { format, language, project: 'Mutfak A' });
+      const pages = pdfWords(await page.pdf({ preferCSSPageSize: true, timeout: 0 }));
+      const perPage = columns * rows;
+      const where = `${format} ${language}`;
+      assert.equal(pages.length, Math.ceil(count / perPage), where);
+      const left = (pageWidth - columns * width - (columns - 1) * gap) / 2;
+      const top = (pageHeight - rows * height) / 2;
+      const cellOf = (x, y) => [Math.floor((x - pt(left)) / pt(width + gap)), Math.floor((y - pt(top)) / pt(height))];
+      pages.forEach(({ width: w, height: h, words }, k) => {
+        assert.ok(Math.abs(w - pt(pageWidth)) < 1 && Math.abs(h - pt(pageHeight)) < 1, `${where} page ${w} × ${h}`);
+        assert.ok(words.length > 0, where);
+        for (const word of words) {
+          const [column, row] = cellOf((word.x0 + word.x1) / 2, (word.y0 + word.y1) / 2);
+          assert.ok(column >= 0 && column < columns && row >= 0 && row < rows, `${where}: ${word.text} off the grid`);
+          const x0 = pt(left + column * (width + gap));
+          const y0 = pt(top + row * height);
+          const inside = word.x0 >= x0 - 0.5 && word.x1 <= x0 + pt(width) + 0.5 && word.y0 >= y0 - 0.5 && word.y1 <= y0 + pt(height) + 0.5;
+          assert.ok(inside, `${where}: ${word.text} crosses its cell`);
+        }
+        const positions = words.filter((word) => /^L\d+$/.test(word.text));
+        for (const word of positions) {
+          const n = Number(word.text.slice(1)) - 1;
+          const [column, row] = cellOf(word.x0, word.y0);
+          const cell = language === 'ar' ? columns - 1 - column : column;
+          assert.deepEqual([Math.floor(n / perPage), (n % perPage) % columns, Math.floor((n % perPage) / columns)], [k, cell, row], `${where} ${word.text}`);
+        }
+        assert.equal(positions.length, Math.min(perPage, count - k * perPage), `${where} page ${k + 1}`);
+      });
+    }
+  }
+  await draw(orderPlan);
+});
+
+test('the print of the labels view holds no page header, and the plan view prints as before', async () => {
+  await draw(orderPlan, { labels: false });
+  const text = async () =>
+    execFileSync('pdftotext', ['-', '-'], { input: await page.pdf({ preferCSSPageSize: true, timeout: 0 }) }).toString();
+  const plain = await text();
+  assert.match(plain, /QZ CUTTING OPTIMIZATION/);
+  await page.click('#labels');
+  const labels = await text();
+  assert.doesNotMatch(labels, /CUTTING|Sipariş|Tip 1 · T64|Etiket/);
+  assert.match(labels, /^D1$/m);
+  await page.click('#labels');
+  assert.equal(await text(), plain);
+});
+
+async function downloadOf(button) {
+  const started = page.waitForEvent('download');
+  await page.click(button);
+  const download = await started;
+  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
+test('the label CSV holds one quoted row per piece in cutting order, in the current language', async () => {
+  await draw(orderPlan, { project: 'Mutfak "A"; 2' });
+  const rows = [
+    [1, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 1, 2],
+    [2, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 1, 2],
+    [3, 'D2', code, 'Orta', '1.000', '90°', '90°', 1, 1, 2],
+    [4, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 2, 2],
+    [5, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 2, 2],
+    [6, 'D2', code, 'Orta', '1.000', '90°', '90°', 1, 2, 2],
+    [7, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 1, 3],
+    [8, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 2, 3],
+    [9, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 3, 3],
+  ].map((row) => [...row, 'Mutfak ""A""; 2']);
+  const csvOf = (head) => '\uFEFF' + [head, ...rows].map((row) => row.map((v) => `"${v}"`).join(';')).join('\r\n');
+  const turkish = await downloadOf('#labelcsv');
+  assert.equal(turkish.name, 'QZ_Etiket.csv');
+  const headTr = ['Parça no', 'Poz', 'Profil kodu', 'Parça', 'Kesim mm', 'Sol açı', 'Sağ açı', 'Tip', 'Boy no', 'Kaç boy', 'Proje'];
+  assert.equal(turkish.bytes.toString('utf8'), csvOf(headTr));
+  assert.deepEqual([...turkish.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+
+  await draw(orderPlan, { project: 'Mutfak "A"; 2', language: 'en' });
+  const headEn = ['Piece no.', 'Position', 'Profile code', 'Part', 'Cut mm', 'Left angle', 'Right angle', 'Pattern', 'Bar no.', 'Stock bars', 'Project'];
+  assert.equal((await downloadOf('#labelcsv')).bytes.toString('utf8'), csvOf(headEn));
+  await draw(orderPlan);
+});
+
+test('the project file keeps a format other than the first; a file without it opens with the first', async () => {
+  await draw(orderPlan);
+  const save = async () => (await downloadOf('#save')).bytes.toString('utf8');
+  const open = async (text) => {
+    const file = join(dir, 'project.json');
+    writeFileSync(file, text);
+    await page.setInputFiles('#file', file);
+    await page.waitForFunction(() => document.getElementById('file').files.length === 0);
+    return page.locator('#labelformat').inputValue();
+  };
+  const plain = await save();
+  assert.equal(JSON.parse(plain).labels, undefined);
+  await page.selectOption('#labelformat', 'a4-2x7');
+  const kept = await save();
+  assert.equal(kept, plain.replace(/\n}$/, ',\n  "labels": "a4-2x7"\n}'));
+  await page.selectOption('#labelformat', 'roll-62');
+  assert.equal(await open(kept), 'a4-2x7');
+  assert.equal(await open(plain), 'a4-3x8');
+  await draw(orderPlan, { format: 'label-100x50' });
+  assert.equal(await open(kept.replace('a4-2x7', 'a5-9x9')), 'a4-3x8');
+});
+
+// A plan of 10,000 pieces: pages far from view wait as boxes as high as
+// their pages, are drawn when scrolled to, and all are drawn to print.
+test('a long list of labels is as high waiting as drawn, and shows the labels scrolled to', async () => {
+  const parts = Array.from({ length: 20 }, (_, k) => part(`D${k + 1}`, 'Kasa', 250 + k, '45', '45', 1));
+  const r = plan([pattern(code, 6000, 'inventory', 500, parts, 0)], [order(code, 6000, 500, 500, 0, 0)], 0);
+  for (const format of ['a4-3x8', 'roll-62']) {
+    await draw(r, { format });
+    const height = () => page.$eval('#labelsheets', (e) => e.getBoundingClientRect().height);
+    const waiting = await height();
+    assert.ok((await page.locator('.piecelabel').count()) < 200, format);
+    const far = page.locator('#labelsheets > .labelgroup').nth(300);
+    await far.scrollIntoViewIfNeeded();
+    await far.locator('.piecelabel').first().waitFor();
+    // Group 300 begins with piece 300 × 24 + 1: bar 361, its first piece.
+    assert.match(await far.locator('.piecelabel').first().textContent(), /^D1250 mm.*Boy 361 \/ 500/);
+    await page.evaluate(() => dispatchEvent(new Event('beforeprint')));
+    assert.equal(await page.locator('.piecelabel').count(), 10000, format);
+    assert.equal(await height(), waiting, format);
+  }
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await draw(orderPlan);
+});
