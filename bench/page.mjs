@@ -1,6 +1,7 @@
 // Times the page as a user meets it, in Chromium: start-up to the drawn sample
 // plan, opening project files, a paste, a run, drawing a large plan, a
-// language switch with it on screen and printing it. Each figure runs from
+// language switch with it on screen and printing it, and the labels of
+// 10,000 pieces: opening their view, a language switch and printing them. Each figure runs from
 // the user's action to the frame that shows its result: the script, a forced
 // style and layout, then the next frame painted. Medians over several runs.
 // Given more than one page, the runs alternate between them, so that a busy
@@ -10,7 +11,7 @@
 // a blank page, timed in turn with it: what any page costs on this machine at
 // the time. Not part of ctest.
 //
-//   node bench/page.mjs [PAGE...] [--runs N] [--only startup,open,paste,run,plan,print]
+//   node bench/page.mjs [PAGE...] [--runs N] [--only startup,open,paste,run,plan,print,labels]
 //                       [--print-patterns N] [--cpu]
 //   PAGE defaults to env QZ_PAGE, then build/page/qz.html.
 import { parseArgs } from 'node:util';
@@ -19,7 +20,7 @@ import { tmpdir } from 'node:os';
 import { basename, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tests/browser/chromium.mjs';
-import { workshopPlan } from '../tests/browser/plans.mjs';
+import { workshopPlan, part, pattern, order, plan } from '../tests/browser/plans.mjs';
 import { generate } from './inputs.mjs';
 
 const { values, positionals } = parseArgs({
@@ -134,6 +135,15 @@ const projects = { 1000: project(1000), 5000: project(5000), 20000: project(2000
 const pasted = projects[5000].rows.map(([c, p, n, l, q, a, b]) => [c, p, n, l, a, b, q].join('\t')).join('\n');
 const bigPlan = workshopPlan(10000);
 const printPlan = workshopPlan(Number(values['print-patterns']));
+// 10,000 pieces: 100 patterns of ten bars, each bar cut into ten pieces.
+const labelPlan = plan(
+  Array.from({ length: 100 }, (_, i) =>
+    pattern(`P${i % 40}`, 6000, 'inventory', 10, Array.from({ length: 10 }, (_, k) =>
+      part(`D${1 + ((i + k) % 12)}`, `Part ${k}`, 300 + ((i * 37 + k * 151) % 250), k % 2 ? '45' : '90', '45', 1)), 3),
+  ),
+  Array.from({ length: 40 }, (_, k) => order(`P${k}`, 6000, 25, 25, 100000, 750)),
+  3,
+);
 
 async function startedPage(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
@@ -238,6 +248,28 @@ const cases = {
     const time = performance.now() - start;
     await page.close();
     return { [`print a ${printPlan.patterns.length}-pattern plan (to the PDF)`]: { painted: time } };
+  },
+  // The labels of 10,000 pieces on A4 sheets of 3 × 8: the view opened with
+  // the plan on screen, a language switch with it open, and its print.
+  async labels(browser, url) {
+    const { page } = await startedPage(browser, url);
+    await page.evaluate((plan) => {
+      setResult(plan);
+      render(plan);
+    }, labelPlan);
+    const open = await click(page, 'labels');
+    const count = await page.evaluate(() => document.getElementById('labelcount').textContent);
+    if (!count.startsWith('10.000 ')) throw new Error(`the labels view shows ${count}`);
+    const english = await switchTo(page, 'en');
+    const start = performance.now();
+    await page.pdf({ preferCSSPageSize: true, timeout: 0 });
+    const time = performance.now() - start;
+    await page.close();
+    return {
+      'open the labels of 10000 pieces': open,
+      'switch to English with them on screen': english,
+      'print 10000 labels (to the PDF)': { painted: time },
+    };
   },
 };
 

@@ -61,9 +61,11 @@ function drawLabel({ p, number, bar, t }, project) {
 }
 
 // Plans of thousands of pieces: pages are drawn a group at a time, as the
-// pattern blocks are. A group far from view holds its pages empty, so it is
-// exactly as high as when drawn, and is drawn when it comes near the view or
-// the page is printed. A group holds about one A4 sheet of labels.
+// pattern blocks are. A group far from view is one empty box, and is drawn
+// when it comes near the view or the page is printed. Its height is set,
+// drawn or not, by the number of its pages: pages of 40 mm each laid out in
+// whole layout units added up to 141 px less over 10,000 pages than their
+// sum. A group holds about one A4 sheet of labels.
 const labelsPerGroup = 24;
 // The groups drawn at once: the first sheets, the view at start.
 const groupsAtOnce = 2;
@@ -76,8 +78,7 @@ let labelWatch = null;
 
 const pagesPerGroup = (format) => Math.max(1, Math.floor(labelsPerGroup / labelsPerPage(format)));
 
-// The group's pages, with their labels or, while it waits, empty.
-function drawLabelGroup(group, wait) {
+function drawLabelGroup(group) {
   const { format, pieces } = shown;
   const perPage = labelsPerPage(format);
   const project = esc($('project').value);
@@ -86,19 +87,19 @@ function drawLabelGroup(group, wait) {
   let pages = '';
   for (let start = first; start < end; start += perPage) {
     let labels = '';
-    if (!wait) for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieces[i], project);
+    for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieces[i], project);
     pages += `<div class="labelpage">${labels}</div>`;
   }
   return pages;
 }
 
 function fillLabelGroup(box, group) {
-  box.innerHTML = drawLabelGroup(group, false);
+  box.innerHTML = drawLabelGroup(group);
   waitingGroups[group] = false;
 }
 
 function emptyLabelGroup(box, group) {
-  box.innerHTML = drawLabelGroup(group, true);
+  box.replaceChildren();
   waitingGroups[group] = true;
 }
 
@@ -138,14 +139,20 @@ function showLabelCount() {
   $('labelcount').textContent = fill(109, { labels: fmt(pieces.length), pages: fmt(pages) });
 }
 
+// A last group of fewer pages says how many.
 function drawLabelBoxes(now) {
   const { format, pieces } = shown;
   const pages = Math.ceil(pieces.length / labelsPerPage(format));
+  const perGroup = pagesPerGroup(format);
   const sheets = $('labelsheets');
   sheets.className = format.id;
-  sheets.style.cssText = formatStyle(format);
-  waitingGroups = Array.from({ length: Math.ceil(pages / pagesPerGroup(format)) }, (_, group) => !now(group));
-  sheets.innerHTML = waitingGroups.map((wait, group) => `<div class="labelgroup">${drawLabelGroup(group, wait)}</div>`).join('');
+  sheets.style.cssText = formatStyle(format) + `;--group-pages:${perGroup}`;
+  waitingGroups = Array.from({ length: Math.ceil(pages / perGroup) }, (_, group) => !now(group));
+  sheets.innerHTML = waitingGroups.map((wait, group) => {
+    const left = Math.min(perGroup, pages - group * perGroup);
+    const style = left < perGroup ? ` style="--pages:${left}"` : '';
+    return `<div class="labelgroup"${style}>${wait ? '' : drawLabelGroup(group)}</div>`;
+  }).join('');
   watchLabelGroups(sheets.children);
 }
 
