@@ -36,6 +36,40 @@ export function pieceLabels(plan) {
   return pieces;
 }
 
+const piecesPerBar = (p) => p.parts.reduce((n, t) => n + t.n, 0);
+
+// Where each pattern's pieces begin in cutting order, and how many there are:
+// the view finds a page's pieces from these, and never lists the pieces of a
+// plan that may hold millions.
+function cuttingIndex(plan) {
+  let total = 0;
+  const starts = plan.patterns.map((p) => {
+    const start = total;
+    total += p.count * piecesPerBar(p);
+    return start;
+  });
+  return { starts, total };
+}
+
+// The piece at place i of the cutting order, as pieceLabels gives it.
+function pieceAt(plan, starts, i) {
+  let low = 0;
+  let high = starts.length - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (starts[middle] <= i) low = middle;
+    else high = middle - 1;
+  }
+  const p = plan.patterns[low];
+  const perBar = piecesPerBar(p);
+  let place = (i - starts[low]) % perBar;
+  const bar = Math.floor((i - starts[low]) / perBar) + 1;
+  for (const t of p.parts) {
+    if (place < t.n) return { p, number: low + 1, bar, t };
+    place -= t.n;
+  }
+}
+
 export function labelCsvRows(plan, project) {
   const head = [106, 11, 10, 12, 55, 85, 86, 37, 107, 54, 2].map(T);
   const body = pieceLabels(plan).map(({ p, number, bar, t }, i) => [
@@ -71,7 +105,7 @@ const labelsPerGroup = 24;
 const groupsAtOnce = 2;
 const nearLabels = '2000px 0px';
 
-let shown = { plan: null, format: null, pieces: [] };
+let shown = { plan: null, format: null, starts: [], total: 0 };
 let waitingGroups = [];
 let labelGroupsNear = new Set();
 let labelWatch = null;
@@ -79,15 +113,15 @@ let labelWatch = null;
 const pagesPerGroup = (format) => Math.max(1, Math.floor(labelsPerGroup / labelsPerPage(format)));
 
 function drawLabelGroup(group) {
-  const { format, pieces } = shown;
+  const { plan, format, starts, total } = shown;
   const perPage = labelsPerPage(format);
   const project = esc($('project').value);
   const first = group * pagesPerGroup(format) * perPage;
-  const end = Math.min(first + pagesPerGroup(format) * perPage, pieces.length);
+  const end = Math.min(first + pagesPerGroup(format) * perPage, total);
   let pages = '';
   for (let start = first; start < end; start += perPage) {
     let labels = '';
-    for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieces[i], project);
+    for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieceAt(plan, starts, i), project);
     pages += `<div class="labelpage">${labels}</div>`;
   }
   return pages;
@@ -134,15 +168,15 @@ function formatStyle(format) {
 }
 
 function showLabelCount() {
-  const { format, pieces } = shown;
-  const pages = Math.ceil(pieces.length / labelsPerPage(format));
-  $('labelcount').textContent = fill(109, { labels: fmt(pieces.length), pages: fmt(pages) });
+  const { format, total } = shown;
+  const pages = Math.ceil(total / labelsPerPage(format));
+  $('labelcount').textContent = fill(109, { labels: fmt(total), pages: fmt(pages) });
 }
 
 // A last group of fewer pages says how many.
 function drawLabelBoxes(now) {
-  const { format, pieces } = shown;
-  const pages = Math.ceil(pieces.length / labelsPerPage(format));
+  const { format, total } = shown;
+  const pages = Math.ceil(total / labelsPerPage(format));
   const perGroup = pagesPerGroup(format);
   const sheets = $('labelsheets');
   sheets.className = format.id;
@@ -177,7 +211,7 @@ export function drawLabels(plan) {
   const format = labelFormatOf($('labelformat').value);
   if (plan === shown.plan && format === shown.format) redrawLabelGroups();
   else {
-    shown = { plan, format, pieces: pieceLabels(plan) };
+    shown = { plan, format, ...cuttingIndex(plan) };
     drawLabelBoxes(drawnFirst);
   }
   showLabelCount();
