@@ -136,10 +136,11 @@ const pasted = projects[5000].rows.map(([c, p, n, l, q, a, b]) => [c, p, n, l, a
 const bigPlan = workshopPlan(10000);
 const printPlan = workshopPlan(Number(values['print-patterns']));
 // 10,000 pieces: 100 patterns of ten bars, each bar cut into ten pieces.
+const labelPart = (i, k) =>
+  part(`D${1 + ((i + k) % 12)}`, `Part ${k}`, 300 + ((i * 37 + k * 151) % 250), k % 2 ? '45' : '90', '45', 1);
 const labelPlan = plan(
   Array.from({ length: 100 }, (_, i) =>
-    pattern(`P${i % 40}`, 6000, 'inventory', 10, Array.from({ length: 10 }, (_, k) =>
-      part(`D${1 + ((i + k) % 12)}`, `Part ${k}`, 300 + ((i * 37 + k * 151) % 250), k % 2 ? '45' : '90', '45', 1)), 3),
+    pattern(`P${i % 40}`, 6000, 'inventory', 10, Array.from({ length: 10 }, (_, k) => labelPart(i, k)), 3),
   ),
   Array.from({ length: 40 }, (_, k) => order(`P${k}`, 6000, 25, 25, 100000, 750)),
   3,

@@ -49,7 +49,10 @@ const labelTexts = () =>
 const code = 'T64 F 01';
 const orderPlan = plan(
   [
-    pattern(code, 6000, 'inventory', 2, [part('D1', 'Kasa', 2000, '45', '90', 2), part('D2', 'Orta', 1000, '90', '90', 1)], 3),
+    pattern(code, 6000, 'inventory', 2, [
+      part('D1', 'Kasa', 2000, '45', '90', 2),
+      part('D2', 'Orta', 1000, '90', '90', 1),
+    ], 3),
     pattern('K 2', 5000, 'purchase', 3, [part('D3', 'Kanat', 1500, '90', '45', 1)], 3),
   ],
   [order(code, 6000, 2, 2, 10000, 18), order('K 2', 5000, 3, 0, 4500, 9)],
@@ -116,14 +119,22 @@ test('each angle stands beside its end of the drawing, which slants in only at a
         return {
           texts: [row.children[0].textContent, row.children[2].textContent],
           order: left.right <= piece.left && piece.right <= right.left,
-          corners: [[piece.left + 1, top + 1], [piece.right - 1, top + 1], [piece.left + 3, bottom - 1], [piece.right - 3, bottom - 1]]
-            .map(([x, y]) => drawn(x, y)),
+          corners: [
+            [piece.left + 1, top + 1],
+            [piece.right - 1, top + 1],
+            [piece.left + 3, bottom - 1],
+            [piece.right - 3, bottom - 1],
+          ].map(([x, y]) => drawn(x, y)),
         };
       })
     );
     assert.deepEqual(
       ends,
-      angles.map(([a, b]) => ({ texts: [`${a}°`, `${b}°`], order: true, corners: [a === '90', b === '90', true, true] })),
+      angles.map(([a, b]) => ({
+        texts: [`${a}°`, `${b}°`],
+        order: true,
+        corners: [a === '90', b === '90', true, true],
+      })),
       language
     );
   }
@@ -137,7 +148,8 @@ test('markup typed in names and the project shows on a label exactly as typed', 
     0
   );
   await draw(r, { project: '<i>p</i>' });
-  assert.deepEqual(await labelTexts(), [`${typed} | 500 mm | ${typed} · ${typed} | 90°90° | Tip 1 · Boy 1 / 1 | <i>p</i>`]);
+  const expected = `${typed} | 500 mm | ${typed} · ${typed} | 90°90° | Tip 1 · Boy 1 / 1 | <i>p</i>`;
+  assert.deepEqual(await labelTexts(), [expected]);
   assert.equal(await page.locator('.piecelabel i, .piecelabel b b').count(), 0);
 });
 
@@ -210,15 +222,18 @@ test('each format prints its pages at its size, every label within its cell', as
           assert.ok(column >= 0 && column < columns && row >= 0 && row < rows, `${where}: ${word.text} off the grid`);
           const x0 = pt(left + column * (width + gap));
           const y0 = pt(top + row * height);
-          const inside = word.x0 >= x0 - 0.5 && word.x1 <= x0 + pt(width) + 0.5 && word.y0 >= y0 - 0.5 && word.y1 <= y0 + pt(height) + 0.5;
-          assert.ok(inside, `${where}: ${word.text} crosses its cell`);
+          const inside = (a0, a1, from, size) => a0 >= from - 0.5 && a1 <= from + pt(size) + 0.5;
+          const within = inside(word.x0, word.x1, x0, width) && inside(word.y0, word.y1, y0, height);
+          assert.ok(within, `${where}: ${word.text} crosses its cell`);
         }
         const positions = words.filter((word) => /^L\d+$/.test(word.text));
         for (const word of positions) {
           const n = Number(word.text.slice(1)) - 1;
           const [column, row] = cellOf(word.x0, word.y0);
           const cell = language === 'ar' ? columns - 1 - column : column;
-          assert.deepEqual([Math.floor(n / perPage), (n % perPage) % columns, Math.floor((n % perPage) / columns)], [k, cell, row], `${where} ${word.text}`);
+          const place = n % perPage;
+          const expected = [Math.floor(n / perPage), place % columns, Math.floor(place / columns)];
+          assert.deepEqual([k, cell, row], expected, `${where} ${word.text}`);
         }
         assert.equal(positions.length, Math.min(perPage, count - k * perPage), `${where} page ${k + 1}`);
       });
@@ -264,12 +279,17 @@ test('the label CSV holds one quoted row per piece in cutting order, in the curr
   const csvOf = (head) => '\uFEFF' + [head, ...rows].map((row) => row.map((v) => `"${v}"`).join(';')).join('\r\n');
   const turkish = await downloadOf('#labelcsv');
   assert.equal(turkish.name, 'QZ_Etiket.csv');
-  const headTr = ['Parça no', 'Poz', 'Profil kodu', 'Parça', 'Kesim mm', 'Sol açı', 'Sağ açı', 'Tip', 'Boy no', 'Kaç boy', 'Proje'];
+  const headTr = [
+    'Parça no', 'Poz', 'Profil kodu', 'Parça', 'Kesim mm', 'Sol açı', 'Sağ açı', 'Tip', 'Boy no', 'Kaç boy', 'Proje',
+  ];
   assert.equal(turkish.bytes.toString('utf8'), csvOf(headTr));
   assert.deepEqual([...turkish.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
 
   await draw(orderPlan, { project: 'Mutfak "A"; 2', language: 'en' });
-  const headEn = ['Piece no.', 'Position', 'Profile code', 'Part', 'Cut mm', 'Left angle', 'Right angle', 'Pattern', 'Bar no.', 'Stock bars', 'Project'];
+  const headEn = [
+    'Piece no.', 'Position', 'Profile code', 'Part', 'Cut mm', 'Left angle', 'Right angle', 'Pattern', 'Bar no.',
+    'Stock bars', 'Project',
+  ];
   assert.equal((await downloadOf('#labelcsv')).bytes.toString('utf8'), csvOf(headEn));
   await draw(orderPlan);
 });
