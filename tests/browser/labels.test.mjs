@@ -194,18 +194,21 @@ function numberedPlan(count) {
 }
 
 // Every word printed lies wholly in the cell that holds its middle; the cell
-// of label k holds its position, on the page and in the place the grid gives it.
+// of label k holds its position, on the page and in the place the grid gives
+// it. The position stands at the label's padding (x, y in mm) from the cell's
+// start side and, a line's leading below, as far from its top in every cell:
+// so each label sits exactly on its cell, not merely inside it.
 test('each format prints its pages at its size, every label within its cell', async () => {
   const formats = [
-    ['a4-3x8', [210, 297], [3, 8], [70, 37], 0],
-    ['a4-3x7', [210, 297], [3, 7], [70, 42.3], 0],
-    ['a4-2x7', [210, 297], [2, 7], [99.1, 38.1], 2.5],
-    ['roll-62', [62, 40], [1, 1], [62, 40], 0],
-    ['label-100x50', [100, 50], [1, 1], [100, 50], 0],
+    ['a4-3x8', [210, 297], [3, 8], [70, 37], 0, [3, 2.5]],
+    ['a4-3x7', [210, 297], [3, 7], [70, 42.3], 0, [3, 2.5]],
+    ['a4-2x7', [210, 297], [2, 7], [99.1, 38.1], 2.5, [3, 2.5]],
+    ['roll-62', [62, 40], [1, 1], [62, 40], 0, [3, 2.5]],
+    ['label-100x50', [100, 50], [1, 1], [100, 50], 0, [5, 4]],
   ];
   const count = 30;
   for (const language of ['tr', 'ar']) {
-    for (const [format, [pageWidth, pageHeight], [columns, rows], [width, height], gap] of formats) {
+    for (const [format, [pageWidth, pageHeight], [columns, rows], [width, height], gap, padding] of formats) {
       await draw(numberedPlan(count), { format, language, project: 'Mutfak A' });
       const pages = pdfWords(await page.pdf({ preferCSSPageSize: true, timeout: 0 }));
       const perPage = columns * rows;
@@ -214,6 +217,7 @@ test('each format prints its pages at its size, every label within its cell', as
       const left = (pageWidth - columns * width - (columns - 1) * gap) / 2;
       const top = (pageHeight - rows * height) / 2;
       const cellOf = (x, y) => [Math.floor((x - pt(left)) / pt(width + gap)), Math.floor((y - pt(top)) / pt(height))];
+      const below = new Set();
       pages.forEach(({ width: w, height: h, words }, k) => {
         assert.ok(Math.abs(w - pt(pageWidth)) < 1 && Math.abs(h - pt(pageHeight)) < 1, `${where} page ${w} × ${h}`);
         assert.ok(words.length > 0, where);
@@ -234,9 +238,17 @@ test('each format prints its pages at its size, every label within its cell', as
           const place = n % perPage;
           const expected = [Math.floor(n / perPage), place % columns, Math.floor(place / columns)];
           assert.deepEqual([k, cell, row], expected, `${where} ${word.text}`);
+          const x0 = pt(left + column * (width + gap));
+          const fromStart = language === 'ar' ? x0 + pt(width) - word.x1 : word.x0 - x0;
+          assert.ok(Math.abs(fromStart - pt(padding[0])) < 0.6, `${where} ${word.text}: ${fromStart} pt from the side`);
+          below.add(Math.round((word.y0 - pt(top + row * height)) * 2) / 2);
         }
         assert.equal(positions.length, Math.min(perPage, count - k * perPage), `${where} page ${k + 1}`);
       });
+      const [first, ...others] = [...below];
+      assert.ok(others.every((y) => Math.abs(y - first) <= 0.5), `${where}: ${[...below]} pt from the top`);
+      // The glyph box of the large position may reach a little above its line.
+      assert.ok(first >= pt(padding[1]) - 1 && first <= pt(padding[1] + 2), `${where}: ${first} pt from the top`);
     }
   }
   await draw(orderPlan);
