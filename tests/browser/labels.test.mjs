@@ -1,27 +1,22 @@
 // The piece labels in Chromium: the view and its toggle, cutting order,
 // angles, escaping, right to left, the printed pages of every format
 // measured in the PDF, the label CSV, and the format in the project file.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, openPage, started } from './chromium.mjs';
+import { fileBrowser, openPage, started } from './chromium.mjs';
 import { part, pattern, order, plan } from './plans.mjs';
 
-let browser;
 let page;
 const dir = mkdtempSync(join(tmpdir(), 'qz-labels-'));
-before(async () => {
-  browser = await launch();
+fileBrowser(async (browser) => {
   page = await started(await openPage(browser));
   page.on('dialog', (d) => d.accept());
 });
-after(async () => {
-  await browser?.close();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => rmSync(dir, { recursive: true, force: true }));
 
 // Draws a plan as a run would, in a language, with the labels view on or off.
 async function draw(r, { project = 'Yeni proje', language = 'tr', labels = true, format = 'a4-3x8' } = {}) {
