@@ -26,7 +26,7 @@ const labelsPerPage = (format) => format.grid[0] * format.grid[1];
 
 // Every piece of the plan in cutting order: pattern by pattern, bar by bar,
 // and along each bar as its strip is drawn.
-export function pieceLabels(plan) {
+function pieceLabels(plan) {
   const pieces = [];
   plan.patterns.forEach((p, k) => {
     for (let bar = 1; bar <= p.count; bar++) {
