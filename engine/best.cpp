@@ -108,7 +108,9 @@ Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units 
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
                       const StockMap& stockMap, std::string_view priority, Watcher* watcher) {
   if (priority == "optimal")
-    return optimal(data, defaultS, K, stockMap, watcher);
+    return optimal(data, defaultS, K, stockMap, watcher, Goal::material);
+  if (priority == "stock")
+    return optimal(data, defaultS, K, stockMap, watcher, Goal::purchase);
   const StockIndex stock(stockMap);
   if (priority != "best")
     return withQuality(optimizeTrial(data, defaultS, K, stockMap, priority), defaultS, stock);

@@ -1,9 +1,10 @@
-// What the strategies "best" and "optimal" share: the rows of each code,
+// What the strategies "best", "optimal" and "stock" share: the rows of each code,
 // the best of the three greedy packings of a code, and the quality figures
 // that every plan carries.
 #pragma once
 
 #include "packing.hpp"
+#include "solver/problem.hpp"
 #include "stockcopy.hpp"
 
 namespace qz {
@@ -21,11 +22,20 @@ struct Workspaces {
 Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS, units K,
                          const StockIndex& stock, Workspaces& work);
 
-// The plan with its quality per code: material used and the bound.
+// The plan with its quality per code: material used and the bound,
+// bought length and the least purchase.
 Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock);
 
-// The strategy "optimal".
+// The least purchase of any packing of a code with bars on hand, as far as a
+// small budget finds it; enough: a purchase known, where the search may stop.
+units purchaseBoundOf(const solver::Problem& problem, units enough);
+
+// What the exact strategies put first: "optimal" the material, "stock" the
+// bought length.
+enum class Goal { material, purchase };
+
+// The strategies "optimal" and "stock".
 Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher);
+                     const StockMap& stockMap, Watcher* watcher, Goal goal);
 
 } // namespace qz

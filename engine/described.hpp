@@ -55,6 +55,8 @@ template <class Visit> void describe(const Quality& q, Visit&& visit) {
   visit("used", q.used);
   visit("bound", q.bound);
   visit("proven", q.proven);
+  visit("bought", q.bought);
+  visit("boughtBound", q.boughtBound);
 }
 
 template <class Visit> void describe(const Plan& p, Visit&& visit) {

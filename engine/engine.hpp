@@ -74,11 +74,23 @@ struct Order {
 // How close a plan comes to the least material, for one profile code: the
 // length of the bars it cuts, a bound below which no packing of the code's
 // pieces within its stock can go, and whether the plan is proven to use the
-// least material that any such packing can.
+// least material that any such packing can. Beside it the purchase: the
+// length of the bars the plan buys, and a bound below which no packing's
+// purchase can go: the relaxation with bars on hand free and bought bars
+// at their length, rounded up to whole bars of the default length (where
+// nothing is on hand every bar is bought, and it is the material's bound);
+// never above the plan's own figure.
+//
+// Under "stock", whose plan buys the least first, the material is bounded
+// among the packings that buy no more than the plan: bound is the least
+// material possible at that purchase, and proven says that the plan buys
+// boughtBound and uses bound, the least of both in that order. A code with
+// nothing on hand reads as under "optimal".
 struct Quality {
   std::string code;
   units used = 0, bound = 0;
   bool proven = false;
+  units bought = 0, boughtBound = 0;
 };
 
 struct Plan {
@@ -121,9 +133,10 @@ Score score(const Plan& plan);
 // Negative when a scores better than b, zero when they score alike.
 int compare(const Plan& a, const Plan& b);
 
-// Follows a long "optimal" run: called every so many steps with the work done,
-// the material between the best plan found so far and the bound over all
-// codes, and a function that builds that whole plan (finished codes, the code
+// Follows a long "optimal" or "stock" run: called every so many steps with
+// the work done, the material between the best plan found so far and the
+// bound over all codes (under "stock" with the purchase above its bound
+// added), and a function that builds that whole plan (finished codes, the code
 // under search at its best so far, the codes still waiting at their "best"
 // packing) for a caller that wants to keep it.
 class Watcher {
@@ -133,7 +146,11 @@ public:
 };
 
 // "best" chooses among "short", "long" and "fit" per code; "optimal" searches
-// each code for the packing with the least material, starting from "best".
+// each code for the packing with the least material, starting from "best";
+// "stock" for the packing that buys the least and, at that purchase, uses
+// the least material, then the fewest bars, starting from "best" too, so
+// it never buys more than "best" does. Both are bounded in steps, not
+// time, and give one plan for one input in every build.
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
                       const StockMap& stockMap, std::string_view priority = "best",
                       Watcher* watcher = nullptr);

@@ -1,10 +1,15 @@
-// The strategy "optimal": every code starts from its "best" packing, gets
-// the bound of its relaxation, and is searched for a packing with less
-// material (then less bought, then fewer bars) until the bound is met or
-// its steps run out. Failures are those of "best", which runs first.
+// The strategies "optimal" and "stock": every code starts from its "best"
+// packing, gets the bound of its relaxation, and is searched for a packing
+// with less material (then less bought, then fewer bars) until the bound is
+// met or its steps run out. Under "stock" a code with bars on hand first
+// gets the bound of its purchase and the least purchase the search finds,
+// and is then searched for less material within that purchase; a code
+// without is searched as under "optimal". Failures are those of "best",
+// which runs first.
 #include "choice.hpp"
 #include "clamped.hpp"
 #include "solver/bound.hpp"
+#include "solver/purchase.hpp"
 #include "solver/solver.hpp"
 
 #include <algorithm>
@@ -20,6 +25,10 @@ namespace {
 // fix the plan: another value gives another plan on hard codes.
 constexpr std::int64_t assessSteps = 20'000'000;
 constexpr std::int64_t searchSteps = 100'000'000;
+// Steps per code for the least purchase under "stock": its bound takes what
+// the material's does; the searches within each purchase have their own
+// share each (see the solver) and stop here.
+constexpr std::int64_t purchaseSearchSteps = 40'000'000;
 // Steps between two reports to the watcher: a few milliseconds of work, so
 // the page can show progress without the reports costing time.
 constexpr std::int64_t progressEvery = 2'000'000;
@@ -31,10 +40,37 @@ struct Code {
   solver::Rank bestRank;
   std::vector<solver::Cut> pool;
   solver::Outcome outcome;
+  // Under "stock" with bars on hand: the least purchase comes first, and
+  // the search for material keeps within the purchase found.
+  bool byPurchase = false;
+  solver::Problem searched; // problem, or problem within that purchase
+  units purchase = 0;       // no packing buys less, where bars are on hand
 
   bool tractable() const { return solver::tractable(problem); }
-  bool improved() const { return tractable() && solver::rank(problem, outcome.best) < bestRank; }
+  bool better(const solver::Rank& a, const solver::Rank& b) const {
+    return byPurchase ? solver::purchaseFirst(a, b) : a < b;
+  }
+  bool improved() const {
+    return tractable() && better(solver::rank(problem, outcome.best), bestRank);
+  }
   units used() const { return improved() ? outcome.used : bestRank.material; }
+  units bought() const {
+    return improved() ? solver::rank(problem, outcome.best).bought : bestRank.bought;
+  }
+  // Where nothing is on hand every bar is bought: the material's bound is
+  // the purchase's.
+  units boughtBound() const {
+    return std::min(solver::hasOnHand(problem) ? purchase : outcome.bound, bought());
+  }
+  bool proven() const {
+    return used() == outcome.bound && (!byPurchase || bought() == boughtBound());
+  }
+  // What is left between the packing found so far and the bounds.
+  units gap() const {
+    units material = tractable() ? solver::rank(problem, outcome.best).material : used();
+    units more = byPurchase ? solver::rank(problem, outcome.best).bought - purchase : 0;
+    return plus(material - outcome.bound, std::max<units>(more, 0));
+  }
 };
 
 solver::Solution solutionOf(const Code& c, units K) {
@@ -146,16 +182,28 @@ Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) 
       plan.totalBars += c.best.totalBars;
       plan.totalPieces += c.best.totalPieces;
     }
-    const solver::Outcome& o = c.outcome;
-    plan.quality.push_back({c.items.code, c.used(), o.bound, c.used() == o.bound});
+    plan.quality.push_back(
+        {c.items.code, c.used(), c.outcome.bound, c.proven(), c.bought(), c.boughtBound()});
   }
   return {std::move(plan), {}};
+}
+
+// The bound of the code's purchase and the least purchase found, which the
+// search for material then keeps within; the steps taken.
+template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
+  solver::Steps bound(assessSteps, progressEvery, tick);
+  c.purchase = solver::purchaseBound(c.problem, c.pool, c.bestRank.bought, bound);
+  solver::Steps search(purchaseSearchSteps, progressEvery,
+                       [&](std::int64_t done) { tick(bound.done() + done); });
+  c.outcome.best = solver::leastPurchase(c.problem, c.purchase, c.outcome.best, c.pool, search);
+  c.searched = solver::withPurchase(c.problem, solver::boughtBars(c.problem, c.outcome.best));
+  return bound.done() + search.done();
 }
 
 } // namespace
 
 Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher) {
+                     const StockMap& stockMap, Watcher* watcher, Goal goal) {
   std::vector<Code> codes;
   Workspaces work;
   const StockIndex stock(stockMap);
@@ -172,19 +220,25 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
       return Result<Plan>::fail(47);
     // The rows were read once already, so they read again without fault.
     Reading reading = std::move(*readRows(rows, defaultS, K, stock).value);
-    Code c{std::move(reading.codes.front()), std::move(*best.value), {}, {}, {}, {}};
+    Code c{std::move(reading.codes.front()), std::move(*best.value), {}, {}, {}, {}, {}, {}, 0};
     std::vector<std::pair<units, std::int64_t>> pieceList;
     for (const Item& item : c.items.items)
       pieceList.push_back({item.L, item.n});
     c.problem = solver::problemOf(pieceList, K, stock.entries(c.items.code), defaultS);
-    for (const Order& o : c.best.orders)
+    for (const Order& o : c.best.orders) {
       c.bestRank.material = plus(c.bestRank.material, times(o.bars, o.S));
+      c.bestRank.bought = plus(c.bestRank.bought, times(o.purchase, o.S));
+    }
     c.outcome.used = c.bestRank.material;
     c.outcome.bound = std::min(solver::quickBound(c.problem), c.outcome.used);
     if (solver::tractable(c.problem)) {
       c.outcome.best = solutionOf(c, K);
       c.bestRank = solver::rank(c.problem, c.outcome.best);
     }
+    c.byPurchase = goal == Goal::purchase && solver::hasOnHand(c.problem) && c.tractable();
+    c.searched = c.problem;
+    if (solver::hasOnHand(c.problem) && !c.byPurchase)
+      c.purchase = purchaseBoundOf(c.problem, c.bestRank.bought);
     codes.push_back(std::move(c));
   }
 
@@ -194,9 +248,7 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
       return;
     units gap = 0;
     for (const Code& c : codes)
-      gap = plus(gap, c.tractable()
-                          ? solver::rank(c.problem, c.outcome.best).material - c.outcome.bound
-                          : c.used() - c.outcome.bound);
+      gap = plus(gap, c.gap());
     watcher->progress(base + done, gap, [&] {
       Workspace scratch;
       Result<Plan> r = assemble(codes, K, scratch);
@@ -206,15 +258,17 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
   for (Code& c : codes) {
     if (!c.tractable())
       continue;
+    if (c.byPurchase)
+      base += leastPurchase(c, tick);
     solver::Steps steps(assessSteps, progressEvery, tick);
-    c.outcome = solver::assess(c.problem, c.outcome.best, c.pool, steps);
+    c.outcome = solver::assess(c.searched, c.outcome.best, c.pool, steps);
     base += steps.done();
   }
   for (Code& c : codes) {
     if (!c.tractable())
       continue;
     solver::Steps steps(searchSteps, progressEvery, tick);
-    solver::improve(c.problem, c.pool, c.outcome, steps);
+    solver::improve(c.searched, c.pool, c.outcome, steps);
     base += steps.done();
   }
   return assemble(codes, K, work.best);

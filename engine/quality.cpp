@@ -1,12 +1,13 @@
 // The quality of every plan: per code, the material its bars take and the
-// bound of the relaxation, found with a small budget so the greedy
-// strategies stay fast. Codes whose bound is known without the relaxation
-// skip it: one whose packing already meets the pieces' cost in whole bars,
-// one of a single piece cost, whose relaxation has a closed form, and one
-// of so many costs that the budget ends before the relaxation can start.
+// bound of the relaxation, and the length it buys and the bound of the
+// purchase, found with a small budget so the greedy strategies stay fast. Codes whose bound is
+// known without the relaxation skip it: one whose packing already meets the pieces' cost in whole
+// bars, one of a single piece cost, whose relaxation has a closed form, and one of so many costs
+// that the budget ends before the relaxation can start.
 #include "choice.hpp"
 #include "clamped.hpp"
 #include "solver/bound.hpp"
+#include "solver/purchase.hpp"
 #include "solver/solver.hpp"
 
 #include <algorithm>
@@ -88,7 +89,24 @@ Quality assessed(const std::string& code, const solver::Problem& problem, const 
   return {code, o.used, o.bound, o.proven};
 }
 
+// The bought length and its bound of a code whose material figures are in q.
+void addPurchase(Quality& q, const solver::Problem& problem, units bought) {
+  q.bought = bought;
+  if (bought == 0)
+    q.boughtBound = 0;
+  else if (!solver::hasOnHand(problem))
+    q.boughtBound = std::min(q.bound, bought);
+  else
+    q.boughtBound = purchaseBoundOf(problem, bought);
+}
+
 } // namespace
+
+units purchaseBoundOf(const solver::Problem& problem, units enough) {
+  std::vector<solver::Cut> pool;
+  solver::Steps steps(boundSteps);
+  return std::min(solver::purchaseBound(problem, pool, enough, steps), enough);
+}
 
 Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock) {
   if (!r.ok())
@@ -99,10 +117,12 @@ Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock
     const std::string& code = plan.patterns[first].code;
     std::size_t end = first;
     std::vector<std::pair<units, std::int64_t>> pieces;
-    units used = 0;
+    units used = 0, bought = 0;
     for (; end < plan.patterns.size() && plan.patterns[end].code == code; ++end) {
       const Pattern& p = plan.patterns[end];
       used = plus(used, times(p.count, p.S));
+      if (p.source == "purchase")
+        bought = plus(bought, times(p.count, p.S));
       for (const Part& part : p.parts)
         pieces.push_back({part.L, times(part.n, p.count)});
     }
@@ -119,6 +139,7 @@ Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock
     } else {
       plan.quality.push_back(assessed(code, problem, plan, first, end));
     }
+    addPurchase(plan.quality.back(), problem, bought);
     first = end;
   }
   return r;

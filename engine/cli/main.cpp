@@ -2,7 +2,7 @@
 // pressing the optimise button, as JSON on standard output.
 //   qz-plan [--locale NAME] [--priority NAME] [FILE | -]
 // --priority takes the place of the project file's stock strategy: "best",
-// "short", "long" or "optimal".
+// "short", "long", "optimal" or "stock".
 // Exit 0 with a plan, 1 when a rule refuses the input, 2 when the file
 // cannot be read or is no project file.
 #include "answer.hpp"
@@ -23,7 +23,8 @@ struct Options {
 };
 
 bool strategyName(const std::string& name) {
-  return name == "best" || name == "short" || name == "long" || name == "optimal";
+  return name == "best" || name == "short" || name == "long" || name == "optimal" ||
+         name == "stock";
 }
 
 std::optional<Options> parseArguments(int argc, char** argv) {
@@ -72,7 +73,8 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
   std::optional<Options> options = parseArguments(argc, argv);
   if (!options)
-    return fail("usage: qz-plan [--locale NAME] [--priority best|short|long|optimal] [FILE | -]");
+    return fail(
+        "usage: qz-plan [--locale NAME] [--priority best|short|long|optimal|stock] [FILE | -]");
   if (!options->locale.empty() && !qz::text::useLocale(options->locale))
     return fail("no collation for the locale " + options->locale);
 

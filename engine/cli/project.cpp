@@ -55,7 +55,7 @@ std::string priorityOf(const Value& v) {
   if (v.null || (v.string && v.text.empty()))
     return "best";
   const std::string& t = v.text;
-  return t == "best" || t == "short" || t == "long" || t == "optimal" ? t : "";
+  return t == "best" || t == "short" || t == "long" || t == "optimal" || t == "stock" ? t : "";
 }
 
 // The parser's events in, the fields out. Each open container is a frame

@@ -40,6 +40,12 @@ Rank rank(const Problem& problem, const Solution& solution) {
   return r;
 }
 
+bool purchaseFirst(const Rank& a, const Rank& b) {
+  if (a.bought != b.bought)
+    return a.bought < b.bought;
+  return Rank{a.material, 0, a.bars, a.cuts} < Rank{b.material, 0, b.bars, b.cuts};
+}
+
 bool valid(const Problem& problem, const Solution& solution) {
   std::vector<std::int64_t> cut(problem.cost.size(), 0), bars(problem.stock.size(), 0);
   for (const Use& u : solution) {

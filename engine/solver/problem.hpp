@@ -62,6 +62,10 @@ Rank rank(const Problem& problem, const Solution& solution);
 // Adds more's bars to into, those of a cut already there to its count.
 void merge(Solution& into, const Solution& more);
 
+// The order of the strategy "stock": bought length, then material, bars
+// and distinct cuts; true when a comes first.
+bool purchaseFirst(const Rank& a, const Rank& b);
+
 // The cost of the pieces of a cut.
 units load(const Problem& problem, const Cut& cut);
 

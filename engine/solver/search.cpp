@@ -6,6 +6,7 @@
 #include "rounding.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace qz::solver {
@@ -146,6 +147,18 @@ std::optional<Solution> complete(const Problem& problem, units bound, units belo
   if (found.empty())
     return std::nullopt;
   return found;
+}
+
+std::optional<Solution> anyPacking(const Problem& problem, std::vector<Cut>& pool, Steps& steps) {
+  constexpr units none = std::numeric_limits<units>::max();
+  if (piecesOf(problem) <= exhaustWholeAt) {
+    Exhaustion e =
+        steps.within(exhaustWholeSteps, [&](Steps& s) { return exhaust(problem, none, s); });
+    if (e.found || e.finished)
+      return e.found;
+  }
+  // Any packing reaches a bound just below no packing at all.
+  return complete(problem, none - 1, none, pool, steps);
 }
 
 } // namespace qz::solver

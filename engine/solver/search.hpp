@@ -30,4 +30,8 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
 std::optional<Solution> complete(const Problem& problem, units bound, units below,
                                  std::vector<Cut>& pool, Steps& steps);
 
+// Some packing of problem, exhaustively where its pieces are few, else by
+// dives; nothing when none is found.
+std::optional<Solution> anyPacking(const Problem& problem, std::vector<Cut>& pool, Steps& steps);
+
 } // namespace qz::solver

@@ -4,6 +4,7 @@
 #include "clamped.hpp"
 #include "colgen.hpp"
 #include "counts.hpp"
+#include "purchase.hpp"
 #include "search.hpp"
 
 #include <algorithm>
@@ -21,6 +22,11 @@ constexpr std::size_t costLimit = 250;
 // dozen branches of a workshop code, each a relaxation of a few hundred
 // thousand steps and perhaps dives; more prove few codes more.
 constexpr std::int64_t branchSteps = 90'000'000;
+// Steps of the search for a packing within one purchase: a packing is found
+// in a few dives where the relaxation's purchase is near a whole one, and a
+// purchase the relaxation allows but no packing does is not to take the
+// steps of the next.
+constexpr std::int64_t purchaseSteps = 10'000'000;
 
 int classOf(const Problem& problem, units cost) {
   auto at = std::lower_bound(problem.cost.begin(), problem.cost.end(), cost, std::greater<>());
@@ -128,6 +134,22 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
     outcome.used = rank(problem, outcome.best).material;
   }
   outcome.proven = outcome.used == outcome.bound;
+}
+
+Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
+                       Steps& steps) {
+  auto buyable = std::find_if(problem.stock.begin(), problem.stock.end(),
+                              [](const Stock& s) { return s.buyable; });
+  if (buyable == problem.stock.end())
+    return known;
+  for (std::int64_t bars = bound / buyable->S; bars < boughtBars(problem, known) && !steps.spent();
+       ++bars) {
+    Problem within = withPurchase(problem, bars);
+    auto found = steps.within(purchaseSteps, [&](Steps& s) { return anyPacking(within, pool, s); });
+    if (found && valid(within, *found))
+      return std::move(*found);
+  }
+  return known;
 }
 
 } // namespace qz::solver

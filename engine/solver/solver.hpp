@@ -1,4 +1,4 @@
-// The solver behind the strategy "optimal" and the quality of every plan,
+// The solver behind the strategies "optimal" and "stock" and the quality of every plan,
 // as the engine calls it: a code's pieces and stock become a problem; its
 // bound comes from the relaxation, and the search improves a packing
 // towards that bound. Deterministic, counted in steps; it keeps nothing
@@ -51,5 +51,12 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
 // where the search stops short, branching on the counts of bars of each
 // length raises the bound or finds a packing the search missed.
 void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps);
+
+// Under "stock", the least purchase first: from the fewest bars bought that
+// bound (a purchase no packing goes below) allows, up to one fewer than
+// known buys, a purchase is searched for any packing within it; the first
+// found, or known (a valid solution of problem) when none buys less.
+Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
+                       Steps& steps);
 
 } // namespace qz::solver
