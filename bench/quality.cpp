@@ -1,4 +1,4 @@
-// The native half of the quality benchmark: runs "best" and "optimal" on
+// The native half of the quality benchmark: runs "best", "optimal" and "stock" on
 // the jobs that bench/jobs.mjs writes and prints per job the time of each
 // and the figures per code, one JSON line per job, for bench/quality.mjs.
 //   qz-quality FILE
@@ -15,18 +15,16 @@ namespace {
 nlohmann::ordered_json figures(const qz::Plan& plan) {
   nlohmann::ordered_json codes = nlohmann::ordered_json::array();
   for (const qz::Quality& q : plan.quality) {
-    qz::units bought = 0;
     std::int64_t bars = 0;
     for (const qz::Order& o : plan.orders)
-      if (o.code == q.code) {
-        bought += o.purchase * o.S;
+      if (o.code == q.code)
         bars += o.bars;
-      }
     codes.push_back({{"code", q.code},
                      {"used", q.used},
                      {"bound", q.bound},
                      {"proven", q.proven},
-                     {"bought", bought},
+                     {"bought", q.bought},
+                     {"boughtBound", q.boughtBound},
                      {"bars", bars}});
   }
   return codes;
@@ -53,7 +51,7 @@ int main(int argc, char** argv) {
                                    rows.size());
       auto stockMap = qz::getStockMap(settings.value->K, stock);
       nlohmann::ordered_json line{{"family", family}};
-      for (const char* priority : {"best", "optimal"}) {
+      for (const char* priority : {"best", "optimal", "stock"}) {
         auto start = std::chrono::steady_clock::now();
         auto plan =
             qz::optimize(rows, settings.value->S, settings.value->K, *stockMap.value, priority);

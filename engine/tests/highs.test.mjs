@@ -3,7 +3,11 @@
 // The bound of every plan must be HiGHS's LP optimum rounded up to the least
 // total of whole bars (within the bars on hand, at most one bar per piece of
 // each length, bought bars at will) at or above it, and the plan of
-// "optimal" must cut exactly the material of HiGHS's integer optimum.
+// "optimal" must cut exactly the material of HiGHS's integer optimum. With
+// bars on hand free and bought bars at their length, the purchase bound of
+// every plan must be HiGHS's LP optimum rounded up to whole bought bars, and
+// the plan of "stock" must buy exactly HiGHS's least purchase and, at that
+// purchase, cut exactly its least material.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -130,4 +134,67 @@ test('bounds and optimal plans agree with HiGHS on the full pattern model', () =
     compared++;
   }
   assert.ok(compared >= 100, `only ${compared} instances compared`);
+});
+
+// The pattern model of the purchase: bars on hand of every length, the
+// default's too, at no cost and within their count; bought bars of the
+// default length at its length. Minimises the purchase, or with boughtAtMost
+// the material of the packings that buy no more.
+function purchaseModel(inst, integer, boughtAtMost) {
+  const costs = inst.pieces.map((p) => p.L + inst.K);
+  const demand = inst.pieces.map((p) => p.n);
+  const smallest = Math.min(...costs);
+  const total = demand.reduce((sum, n) => sum + n, 0);
+  const onHand = new Map();
+  for (const { S, n } of inst.stock) if (n > 0) onHand.set(S, (onHand.get(S) ?? 0) + n);
+  const lengths = [...onHand].map(([S, n]) => ({ S, limit: Math.min(n, total), bought: false }));
+  lengths.push({ S: inst.D, limit: Infinity, bought: true });
+  const columns = [];
+  lengths.forEach(({ S, bought }, j) => {
+    if (S < smallest) return;
+    for (const a of patternsOf(costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a, bought });
+  });
+  const rows = demand.map((d, i) => {
+    const terms = columns.filter((c) => c.a[i] > 0).map((c) => `${c.a[i]} ${c.name}`);
+    return ` d${i}: ${terms.join(' + ')} >= ${d}`;
+  });
+  lengths.forEach(({ limit }, j) => {
+    const terms = columns.filter((c) => c.j === j).map((c) => c.name);
+    if (limit !== Infinity && terms.length) rows.push(` s${j}: ${terms.join(' + ')} <= ${limit}`);
+  });
+  const bought = columns.filter((c) => c.bought).map((c) => `${c.S} ${c.name}`);
+  if (boughtAtMost !== undefined && bought.length) rows.push(` b: ${bought.join(' + ')} <= ${boughtAtMost}`);
+  const objective = boughtAtMost === undefined ? bought : columns.map((c) => `${c.S} ${c.name}`);
+  const text = ['Minimize', ` obj: ${objective.join(' + ') || '0 x0'}`, 'Subject To', ...rows, 'Bounds', ...columns.map((c) => ` ${c.name} >= 0`)];
+  if (integer) text.push('General', ` ${columns.map((c) => c.name).join(' ')}`);
+  text.push('End');
+  return highs.solve(text.join('\n'));
+}
+
+test('purchase bounds and "stock" plans agree with HiGHS on the full pattern model', () => {
+  let compared = 0;
+  for (let seed = 1; seed <= 150; seed++) {
+    const inst = instance(seed);
+    if (!inst.stock.some((s) => s.n > 0)) continue;
+    const best = plan(inst, 'best');
+    if (!best) continue;
+    const lp = purchaseModel(inst, false);
+    const ip = purchaseModel(inst, true);
+    assert.equal(lp.Status, 'Optimal', `seed ${seed}`);
+    assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
+    const leastBought = Math.round(ip.ObjectiveValue);
+    const least = purchaseModel(inst, true, leastBought);
+    assert.equal(least.Status, 'Optimal', `seed ${seed}`);
+    const expectedBound = Math.max(0, Math.ceil(lp.ObjectiveValue / inst.D - 1e-9)) * inst.D * 1000;
+    for (const priority of ['best', 'short', 'optimal']) {
+      const q = plan(inst, priority).quality[0];
+      assert.equal(q.boughtBound, Math.min(expectedBound, q.bought), `seed ${seed}: purchase bound of "${priority}"`);
+    }
+    const stock = plan(inst, 'stock').quality[0];
+    assert.equal(stock.bought, leastBought * 1000, `seed ${seed}: bought by "stock"`);
+    assert.equal(stock.used, Math.round(least.ObjectiveValue) * 1000, `seed ${seed}: material of "stock"`);
+    assert.ok(stock.boughtBound <= stock.bought && stock.bound <= stock.used, `seed ${seed}`);
+    compared++;
+  }
+  assert.ok(compared >= 60, `only ${compared} instances compared`);
 });

@@ -1,7 +1,7 @@
-// The strategy "optimal" and the quality of every plan: the case of the
-// issue, records and stock kept on generated inputs, never worse than
-// "best", bounds never above the least material found by enumeration, and
-// the same failures as "best".
+// The strategies "optimal" and "stock" and the quality of every plan: the
+// cases of the issues, records and stock kept on generated inputs, never
+// worse than "best" in their own order, bounds never above the least
+// material found by enumeration, and the same failures as "best".
 #include "solver/solver.hpp"
 #include "support.hpp"
 
@@ -387,6 +387,100 @@ TEST(Optimal, WatcherSeesWholePlans) {
     EXPECT_EQ(p.totalPieces, plan.totalPieces);
     EXPECT_EQ(p.quality.size(), 3u);
   }
+}
+
+TEST(Stock, SampleBuysNothingAndCutsLessThanBest) {
+  Plan best = test::planOf(
+      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "best"));
+  Plan stock = test::planOf(
+      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "stock"));
+  test::expectConsistent(stock);
+  Tally b = tally(best)["T64 F 01"], s = tally(stock)["T64 F 01"];
+  EXPECT_EQ(b.bought, 0);
+  EXPECT_EQ(s.bought, 0);
+  EXPECT_LT(s.material, b.material);
+  ASSERT_EQ(stock.quality.size(), 1u);
+  const Quality& q = stock.quality[0];
+  EXPECT_EQ(q.used, s.material);
+  EXPECT_EQ(q.bought, 0);
+  EXPECT_EQ(q.boughtBound, 0);
+  EXPECT_TRUE(q.proven);
+  EXPECT_EQ(q.bound, q.used);
+}
+
+// The records of one code, as text, to compare plans code by code.
+std::vector<std::string> recordsOf(const Plan& plan, const std::string& code) {
+  std::vector<std::string> out;
+  for (const Pattern& p : plan.patterns) {
+    if (p.code != code)
+      continue;
+    std::string r =
+        std::to_string(p.S) + p.source + std::to_string(p.count) + ":" + std::to_string(p.rem);
+    for (const Part& part : p.parts)
+      r += " " + part.poz + part.part + std::to_string(part.L) + "x" + std::to_string(part.n);
+    out.push_back(r);
+  }
+  for (const Order& o : plan.orders)
+    if (o.code == code)
+      out.push_back(std::to_string(o.S) + " " + std::to_string(o.inventory) + "+" +
+                    std::to_string(o.purchase));
+  return out;
+}
+
+TEST(Stock, GeneratedInputs) {
+  std::mt19937 rng(21);
+  int withoutStock = 0;
+  for (int round = 0; round < 150; ++round) {
+    Input in = generate(rng, 30);
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::map<std::string, Result<Plan>> plans;
+    for (const char* priority : {"best", "short", "long", "optimal", "stock"})
+      plans.emplace(priority, optimize(in.rows, in.defaultS, in.K, in.stock, priority));
+    const Result<Plan>& stock = plans.at("stock");
+    ASSERT_EQ(stock.ok(), plans.at("best").ok());
+    if (!stock.ok()) {
+      EXPECT_EQ(stock.failure.text, plans.at("best").failure.text);
+      continue;
+    }
+    test::expectConsistent(*stock.value);
+    std::map<std::string, Tally> b = tally(*plans.at("best").value), s = tally(*stock.value);
+    for (auto& [code, t] : s) {
+      EXPECT_EQ(t.pieces, b[code].pieces) << code;
+      bool onHand = false;
+      for (auto [S, n] : t.onHand) {
+        std::int64_t have = 0;
+        for (const auto& [key, entries] : in.stock)
+          for (const StockEntry& e : entries)
+            have += key == code && e.S == S ? e.n : 0;
+        EXPECT_LE(n, have) << code << " " << S;
+      }
+      for (const auto& [key, entries] : in.stock)
+        for (const StockEntry& e : entries)
+          onHand = onHand || (key == code && e.n > 0);
+      std::tuple worse{t.bought, t.material, t.bars},
+          than{b[code].bought, b[code].material, b[code].bars};
+      EXPECT_LE(worse, than) << code;
+      if (!onHand) {
+        ++withoutStock;
+        EXPECT_EQ(recordsOf(*stock.value, code), recordsOf(*plans.at("optimal").value, code))
+            << code;
+      }
+    }
+    // Every plan's purchase and its bound, which no plan goes below.
+    for (const auto& [priority, plan] : plans)
+      for (const Quality& q : plan.value->quality) {
+        SCOPED_TRACE(priority + " " + q.code);
+        Tally t = tally(*plan.value)[q.code];
+        EXPECT_EQ(q.bought, t.bought);
+        EXPECT_LE(q.boughtBound, q.bought);
+        EXPECT_LE(q.boughtBound, s[q.code].bought);
+      }
+    for (const Quality& q : stock.value->quality) {
+      EXPECT_LE(q.bound, q.used) << q.code;
+      EXPECT_EQ(q.proven, q.used == q.bound && q.bought == q.boughtBound) << q.code;
+    }
+  }
+  EXPECT_GT(withoutStock, 20);
 }
 
 } // namespace
