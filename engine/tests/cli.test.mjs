@@ -15,7 +15,9 @@ test('the sample project gives the plan of the page', () => {
   assert.equal(r.json.ok, true);
   const p = r.json.plan;
   assert.deepEqual(Object.keys(p), ['patterns', 'orders', 'totalBars', 'totalPieces', 'K', 'quality']);
-  assert.deepEqual(p.quality, [{ code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false }]);
+  assert.deepEqual(p.quality, [
+    { code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false, bought: 0, boughtBound: 0 },
+  ]);
   assert.deepEqual(Object.keys(p.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
   assert.deepEqual(Object.keys(p.patterns[0].parts[0]), ['poz', 'part', 'L', 'angle', 'right', 'n']);
   assert.deepEqual(Object.keys(p.orders[0]), ['code', 'S', 'bars', 'inventory', 'purchase', 'net', 'cut', 'rem']);
@@ -212,15 +214,53 @@ const oneBarLess = JSON.parse(readFileSync('examples/one-bar-less.json', 'utf8')
 test('"optimal" from the project file or from --priority, with the quality per code', () => {
   const best = runProject(oneBarLess);
   assert.equal(best.json.plan.totalBars, 9);
-  assert.deepEqual(best.json.plan.quality, [{ code: 'A', used: 54000000, bound: 48000000, proven: false }]);
+  assert.deepEqual(best.json.plan.quality, [
+    { code: 'A', used: 54000000, bound: 48000000, proven: false, bought: 54000000, boughtBound: 48000000 },
+  ]);
   const fromFile = runProject({ ...oneBarLess, priority: 'optimal' });
   const fromOption = runProject({ ...oneBarLess, priority: 'long' }, ['--priority', 'optimal']);
   for (const r of [fromFile, fromOption]) {
     assert.equal(r.code, 0);
     assert.equal(r.json.plan.totalBars, 8);
-    assert.deepEqual(r.json.plan.quality, [{ code: 'A', used: 48000000, bound: 48000000, proven: true }]);
+    assert.deepEqual(r.json.plan.quality, [
+      { code: 'A', used: 48000000, bound: 48000000, proven: true, bought: 48000000, boughtBound: 48000000 },
+    ]);
   }
   assert.equal(runProject({ ...oneBarLess, priority: 'optimal' }, ['--priority', 'best']).json.plan.totalBars, 9);
+});
+
+// The sample under "optimal" buys 52 bars of 6000 mm for 15.5 m less
+// material; "stock" cuts only bars on hand, 9.5 m less than "best".
+test('"stock" from the project file or from --priority, with the purchase per code', () => {
+  const optimal = runProject(project({ priority: 'optimal' })).json.plan.quality;
+  assert.deepEqual(optimal, [
+    { code: 'T64 F 01', used: 707000000, bound: 707000000, proven: true, bought: 312000000, boughtBound: 0 },
+  ]);
+  const fromFile = runProject(project({ priority: 'stock' }));
+  const fromOption = runProject(project({ priority: 'optimal' }), ['--priority', 'stock']);
+  for (const r of [fromFile, fromOption]) {
+    assert.equal(r.code, 0);
+    assert.equal(r.json.plan.totalBars, 126);
+    assert.ok(r.json.plan.orders.every((o) => o.purchase === 0));
+    assert.deepEqual(r.json.plan.quality, [
+      { code: 'T64 F 01', used: 713000000, bound: 713000000, proven: true, bought: 0, boughtBound: 0 },
+    ]);
+  }
+  assert.deepEqual(fromOption.json, fromFile.json);
+});
+
+test('"stock" plans of qz-plan and of the wasm engine are the same', async () => {
+  const engine = await import('../../page/engine.js');
+  const { families } = await import('../../bench/jobs.mjs');
+  engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
+  for (const [family, jobs] of Object.entries(families(8))) {
+    jobs.forEach((job, i) => {
+      const native = runProject({ ...job, priority: 'stock' });
+      const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
+      const wasm = engine.optimize(job.rows, S, K, engine.getStockMap(K, job.stocks), 'stock');
+      assert.equal(JSON.stringify(wasm), JSON.stringify(native.json.plan), `${family} ${i}`);
+    });
+  }
 });
 
 test('--priority takes only the names of the strategies', () => {
