@@ -1,9 +1,12 @@
-// The quality benchmark of the strategy "optimal" on workshop-shaped jobs
-// (bench/jobs.mjs), per family: share of codes proven optimal, codes more
-// than one bar from their bound, material and bars saved against "best",
-// and time per job natively (build/bench/qz-quality) and as wasm through
-// page/engine.js. Checks that both builds give the same figures and that
-// "optimal" is never worse than "best". Not part of ctest.
+// The quality benchmark of the strategies "optimal" and "stock" on
+// workshop-shaped jobs (bench/jobs.mjs), per family: for "optimal" the
+// share of codes proven optimal, codes more than one bar from their bound,
+// material and bars saved against "best"; for "stock" the codes proven
+// (least purchase, then least material at it), bought length and material
+// saved against "best"; and time per job natively (build/bench/qz-quality)
+// and as wasm through page/engine.js. Checks that both builds give the same
+// figures and that neither strategy is worse than "best" in its own order
+// ("stock" never buys more). Not part of ctest.
 //
 //   node bench/quality.mjs [JOBS [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
 import { execFileSync } from 'node:child_process';
@@ -21,11 +24,7 @@ const jobs = Object.fromEntries(Object.entries(families(count)).filter(([name]) 
 function figures(plan) {
   return plan.quality.map((q) => {
     const orders = plan.orders.filter((o) => o.code === q.code);
-    return {
-      ...q,
-      bought: orders.reduce((sum, o) => sum + o.purchase * o.S, 0),
-      bars: orders.reduce((sum, o) => sum + o.bars, 0),
-    };
+    return { ...q, bars: orders.reduce((sum, o) => sum + o.bars, 0) };
   });
 }
 
@@ -36,7 +35,7 @@ function wasmRuns() {
       const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
       const stockMap = engine.getStockMap(K, job.stocks);
       const line = { family };
-      for (const priority of ['best', 'optimal']) {
+      for (const priority of ['best', 'optimal', 'stock']) {
         const start = performance.now();
         const plan = engine.optimize(job.rows, S, K, stockMap, priority);
         line[priority] = { ms: performance.now() - start, codes: figures(plan) };
@@ -114,6 +113,41 @@ function report(family, native, wasm) {
   console.log(line('"optimal" native', times(native, 'optimal')));
   console.log(line('"best" wasm', times(wasm, 'best')));
   console.log(line('"optimal" wasm', times(wasm, 'optimal')));
+  reportStock(native, wasm);
+}
+
+function reportStock(native, wasm) {
+  let codes = 0;
+  let proven = 0;
+  let boughtMore = 0;
+  let worse = 0;
+  let mismatch = 0;
+  const sum = { bestUsed: 0, used: 0, bestBought: 0, bought: 0 };
+  native.forEach((line, i) => {
+    if (JSON.stringify(wasm[i].stock.codes) !== JSON.stringify(line.stock.codes)) mismatch++;
+    line.stock.codes.forEach((s, k) => {
+      const b = line.best.codes[k];
+      codes++;
+      if (s.proven) proven++;
+      if (s.bought > b.bought) boughtMore++;
+      if ((s.bought - b.bought || s.used - b.used || s.bars - b.bars) > 0) worse++;
+      sum.bestUsed += b.used;
+      sum.used += s.used;
+      sum.bestBought += b.bought;
+      sum.bought += s.bought;
+    });
+  });
+  const times = (runs) => runs.map((l) => l.stock.ms).sort((a, b) => a - b);
+  const m = (u) => (u / 1e6).toFixed(1);
+  const pct = (a, b) => (b ? ((100 * a) / b).toFixed(2) : '-');
+  const t = times(native);
+  const w = times(wasm);
+  console.log(`  "stock" proven          ${proven} codes (${pct(proven, codes)} %)`);
+  console.log(`  "stock" bought saved    ${m(sum.bestBought - sum.bought)} m of ${m(sum.bestBought)} m (${pct(sum.bestBought - sum.bought, sum.bestBought)} %)`);
+  console.log(`  "stock" material saved  ${m(sum.bestUsed - sum.used)} m of ${m(sum.bestUsed)} m (${pct(sum.bestUsed - sum.used, sum.bestUsed)} %)`);
+  console.log(`  "stock" worse than "best" ${worse} codes, buying more ${boughtMore}; plans differing native/wasm: ${mismatch} jobs`);
+  console.log(`  "stock" native          median ${ms(quantile(t, 0.5))}  p90 ${ms(quantile(t, 0.9))}  max ${ms(t[t.length - 1])} ms`);
+  console.log(`  "stock" wasm            median ${ms(quantile(w, 0.5))}  p99 ${ms(quantile(w, 0.99))}  max ${ms(w[w.length - 1])} ms`);
 }
 
 engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));

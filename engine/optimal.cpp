@@ -27,8 +27,9 @@ constexpr std::int64_t assessSteps = 20'000'000;
 constexpr std::int64_t searchSteps = 100'000'000;
 // Steps per code for the least purchase under "stock": its bound takes what
 // the material's does; the searches within each purchase have their own
-// share each (see the solver) and stop here.
-constexpr std::int64_t purchaseSearchSteps = 40'000'000;
+// share each (see the solver) and stop here, after two purchases that
+// no packing was found within.
+constexpr std::int64_t purchaseSearchSteps = 100'000'000;
 // Steps between two reports to the watcher: a few milliseconds of work, so
 // the page can show progress without the reports costing time.
 constexpr std::int64_t progressEvery = 2'000'000;

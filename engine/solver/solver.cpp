@@ -22,11 +22,12 @@ constexpr std::size_t costLimit = 250;
 // dozen branches of a workshop code, each a relaxation of a few hundred
 // thousand steps and perhaps dives; more prove few codes more.
 constexpr std::int64_t branchSteps = 90'000'000;
-// Steps of the search for a packing within one purchase: a packing is found
-// in a few dives where the relaxation's purchase is near a whole one, and a
-// purchase the relaxation allows but no packing does is not to take the
-// steps of the next.
-constexpr std::int64_t purchaseSteps = 10'000'000;
+// Steps of the search for a packing within one purchase: on workshop codes
+// the dives that find one at the relaxation's purchase take up to a few
+// tens of millions (10 million left half of them unfound); a purchase the
+// relaxation allows but no packing does is not to take the steps of the
+// next.
+constexpr std::int64_t purchaseSteps = 50'000'000;
 
 int classOf(const Problem& problem, units cost) {
   auto at = std::lower_bound(problem.cost.begin(), problem.cost.end(), cost, std::greater<>());
