@@ -21,7 +21,7 @@ test('the sample project gives the plan of the page', () => {
   assert.deepEqual(Object.keys(p.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
   assert.deepEqual(Object.keys(p.patterns[0].parts[0]), ['poz', 'part', 'L', 'angle', 'right', 'n']);
   assert.deepEqual(Object.keys(p.orders[0]), ['code', 'S', 'bars', 'inventory', 'purchase', 'net', 'cut', 'rem']);
-  assert.deepEqual(Object.keys(p.quality[0]), ['code', 'used', 'bound', 'proven']);
+  assert.deepEqual(Object.keys(p.quality[0]), ['code', 'used', 'bound', 'proven', 'bought', 'boughtBound']);
   assert.equal(p.totalBars, 135);
   assert.equal(p.totalPieces, 600);
   assert.equal(p.K, 6000);
