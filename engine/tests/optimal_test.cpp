@@ -389,6 +389,33 @@ TEST(Optimal, WatcherSeesWholePlans) {
   }
 }
 
+// Every plan the watcher sees under "stock" buys no more than "best": each
+// code is at its "best" packing or at one that buys no more.
+TEST(Stock, WatcherSeesPlansThatBuyNoMoreThanBest) {
+  std::mt19937 rng(4);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<CutRow> rows;
+  StockMap stock;
+  for (const char* code : {"A", "B", "C"}) {
+    for (int i = 0; i < 30; ++i)
+      rows.push_back(row("P" + std::to_string(i), std::to_string(pick(200, 2900)),
+                         std::to_string(pick(1, 40)), code));
+    stock.push_back(test::stockOf(code, {{5000, pick(5, 40)}, {6500, pick(5, 40)}}).front());
+  }
+  Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), stock, "best"));
+  Recorder recorder;
+  Plan plan = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), stock, "stock", &recorder));
+  ASSERT_FALSE(recorder.plans.empty());
+  recorder.plans.push_back(plan);
+  std::map<std::string, Tally> b = tally(best);
+  for (const Plan& p : recorder.plans) {
+    test::expectConsistent(p);
+    EXPECT_EQ(p.totalPieces, best.totalPieces);
+    for (auto& [code, t] : tally(p))
+      EXPECT_LE(t.bought, b[code].bought) << code;
+  }
+}
+
 TEST(Stock, SampleBuysNothingAndCutsLessThanBest) {
   Plan best = test::planOf(
       optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "best"));
