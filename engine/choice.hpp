@@ -1,6 +1,6 @@
-// What the strategies "best", "optimal" and "stock" share: the rows of each code,
-// the best of the three greedy packings of a code, and the quality figures
-// that every plan carries.
+// What the strategies "best", "optimal" and "stock" share: the rows of each
+// code, the best of the three greedy packings of a code, and the quality
+// figures that every plan carries.
 #pragma once
 
 #include "packing.hpp"

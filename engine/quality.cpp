@@ -1,9 +1,11 @@
 // The quality of every plan: per code, the material its bars take and the
 // bound of the relaxation, and the length it buys and the bound of the
-// purchase, found with a small budget so the greedy strategies stay fast. Codes whose bound is
-// known without the relaxation skip it: one whose packing already meets the pieces' cost in whole
-// bars, one of a single piece cost, whose relaxation has a closed form, and one of so many costs
-// that the budget ends before the relaxation can start.
+// purchase, found with a small budget so the greedy strategies stay fast.
+// Codes whose bound is known without the relaxation skip it: one whose
+// packing already meets the pieces' cost in whole bars, one of a single
+// piece cost, whose relaxation has a closed form, and one of so many costs
+// that the budget ends before the relaxation can start. The purchase skips
+// its relaxation where the plan buys nothing or nothing is on hand.
 #include "choice.hpp"
 #include "clamped.hpp"
 #include "solver/bound.hpp"

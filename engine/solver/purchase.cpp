@@ -39,10 +39,10 @@ struct Master {
   std::vector<double> rhs;
   std::vector<bool> atMost;
   std::vector<std::int64_t> onHand; // per length, bars on hand a packing can use
+  std::int64_t pieces = 0;
   std::vector<Lp::Entry> entries;
 
   Master(const Problem& p, std::size_t b) : problem(p), buyable(b) {
-    std::int64_t pieces = 0;
     for (std::size_t i = 0; i < p.cost.size(); ++i) {
       rowOfCost.push_back(p.demand[i] > 0 ? static_cast<int>(rhs.size()) : -1);
       if (p.demand[i] > 0) {
@@ -89,9 +89,13 @@ struct Master {
   }
 };
 
-std::int64_t wholeBars(double bars) {
+// Bars at or above a bound, at most most: a packing cuts a piece from
+// every bar, so no least purchase needs more bars than there are pieces,
+// and prices that price the bought bars near zero give bounds beyond any
+// whole number.
+std::int64_t wholeBars(double bars, std::int64_t most) {
   double v = std::ceil(bars * (1 - boundSlack));
-  return v <= 0 ? 0 : static_cast<std::int64_t>(v);
+  return v <= 0 ? 0 : v >= static_cast<double>(most) ? most : static_cast<std::int64_t>(v);
 }
 
 } // namespace
@@ -128,7 +132,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     return 0;
   const units D = problem.stock[static_cast<std::size_t>(b)].S;
   Master m(problem, static_cast<std::size_t>(b));
-  std::int64_t bars = wholeBars(m.trivial());
+  std::int64_t bars = wholeBars(m.trivial(), m.pieces);
   auto reached = [&] { return times(bars, D) >= enough; };
   if (reached() || !tractable(problem))
     return times(bars, D);
@@ -145,7 +149,8 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     }
   // The LP optimum lies between the bound and the master's value.
   auto settled = [&](bool solved) {
-    return solved && !lp.artificial() && bars >= wholeBars(lp.objective() * (1 + 2 * boundSlack));
+    return solved && !lp.artificial() &&
+           bars >= wholeBars(lp.objective() * (1 + 2 * boundSlack), m.pieces);
   };
   for (;;) {
     bool solved = lp.solve(steps);
@@ -190,7 +195,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     // Scaled so a bought bar holds at most its cost, the prices bound the
     // relaxation even before the LP is optimal.
     if (bought > 0 && worth > 0)
-      bars = std::max(bars, wholeBars(worth / bought));
+      bars = std::max(bars, wholeBars(worth / bought, m.pieces));
     bool done = (solved && !priced) || settled(solved);
     if (done || found.empty() || reached() || steps.spent())
       break;
