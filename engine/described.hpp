@@ -57,6 +57,8 @@ template <class Visit> void describe(const Quality& q, Visit&& visit) {
   visit("proven", q.proven);
   visit("bought", q.bought);
   visit("boughtBound", q.boughtBound);
+  visit("onHand", q.onHand);
+  visit("startUsed", q.startUsed);
 }
 
 template <class Visit> void describe(const Plan& p, Visit&& visit) {

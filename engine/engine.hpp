@@ -91,6 +91,11 @@ struct Quality {
   units used = 0, bound = 0;
   bool proven = false;
   units bought = 0, boughtBound = 0;
+  // The length of the code's bars on hand that can take a piece, and the
+  // material of the plan the strategy started from: "best"'s under
+  // "optimal" and "stock", the plan's own under the others. What a plan
+  // cuts less than its start, and buys more than needed, is its trade.
+  units onHand = 0, startUsed = 0;
 };
 
 struct Plan {

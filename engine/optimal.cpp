@@ -183,8 +183,8 @@ Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) 
       plan.totalBars += c.best.totalBars;
       plan.totalPieces += c.best.totalPieces;
     }
-    plan.quality.push_back(
-        {c.items.code, c.used(), c.outcome.bound, c.proven(), c.bought(), c.boughtBound()});
+    plan.quality.push_back({c.items.code, c.used(), c.outcome.bound, c.proven(), c.bought(),
+                            c.boughtBound(), solver::onHandLength(c.problem), c.bestRank.material});
   }
   return {std::move(plan), {}};
 }

@@ -142,6 +142,8 @@ Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock
       plan.quality.push_back(assessed(code, problem, plan, first, end));
     }
     addPurchase(plan.quality.back(), problem, bought);
+    plan.quality.back().onHand = solver::onHandLength(problem);
+    plan.quality.back().startUsed = used;
     first = end;
   }
   return r;

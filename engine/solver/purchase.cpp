@@ -105,6 +105,13 @@ bool hasOnHand(const Problem& problem) {
                      [](const Stock& s) { return s.onHand > 0; });
 }
 
+units onHandLength(const Problem& problem) {
+  units length = 0;
+  for (const Stock& s : problem.stock)
+    length = plus(length, times(s.onHand, s.S));
+  return length;
+}
+
 std::int64_t boughtBars(const Problem& problem, const Solution& solution) {
   int b = buyableOf(problem);
   if (b < 0)

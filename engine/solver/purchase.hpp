@@ -17,6 +17,8 @@ namespace qz::solver {
 
 // Whether the problem has bars on hand that a packing can cut.
 bool hasOnHand(const Problem& problem);
+// The length of the bars on hand of the problem's lengths.
+units onHandLength(const Problem& problem);
 
 // The bars bought by a solution, of the problem's one buyable length.
 std::int64_t boughtBars(const Problem& problem, const Solution& solution);

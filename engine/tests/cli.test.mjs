@@ -16,12 +16,12 @@ test('the sample project gives the plan of the page', () => {
   const p = r.json.plan;
   assert.deepEqual(Object.keys(p), ['patterns', 'orders', 'totalBars', 'totalPieces', 'K', 'quality']);
   assert.deepEqual(p.quality, [
-    { code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false, bought: 0, boughtBound: 0 },
+    { code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false, bought: 0, boughtBound: 0, onHand: 885000000, startUsed: 722500000 },
   ]);
   assert.deepEqual(Object.keys(p.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
   assert.deepEqual(Object.keys(p.patterns[0].parts[0]), ['poz', 'part', 'L', 'angle', 'right', 'n']);
   assert.deepEqual(Object.keys(p.orders[0]), ['code', 'S', 'bars', 'inventory', 'purchase', 'net', 'cut', 'rem']);
-  assert.deepEqual(Object.keys(p.quality[0]), ['code', 'used', 'bound', 'proven', 'bought', 'boughtBound']);
+  assert.deepEqual(Object.keys(p.quality[0]), ['code', 'used', 'bound', 'proven', 'bought', 'boughtBound', 'onHand', 'startUsed']);
   assert.equal(p.totalBars, 135);
   assert.equal(p.totalPieces, 600);
   assert.equal(p.K, 6000);
@@ -215,7 +215,7 @@ test('"optimal" from the project file or from --priority, with the quality per c
   const best = runProject(oneBarLess);
   assert.equal(best.json.plan.totalBars, 9);
   assert.deepEqual(best.json.plan.quality, [
-    { code: 'A', used: 54000000, bound: 48000000, proven: false, bought: 54000000, boughtBound: 48000000 },
+    { code: 'A', used: 54000000, bound: 48000000, proven: false, bought: 54000000, boughtBound: 48000000, onHand: 0, startUsed: 54000000 },
   ]);
   const fromFile = runProject({ ...oneBarLess, priority: 'optimal' });
   const fromOption = runProject({ ...oneBarLess, priority: 'long' }, ['--priority', 'optimal']);
@@ -223,7 +223,7 @@ test('"optimal" from the project file or from --priority, with the quality per c
     assert.equal(r.code, 0);
     assert.equal(r.json.plan.totalBars, 8);
     assert.deepEqual(r.json.plan.quality, [
-      { code: 'A', used: 48000000, bound: 48000000, proven: true, bought: 48000000, boughtBound: 48000000 },
+      { code: 'A', used: 48000000, bound: 48000000, proven: true, bought: 48000000, boughtBound: 48000000, onHand: 0, startUsed: 54000000 },
     ]);
   }
   assert.equal(runProject({ ...oneBarLess, priority: 'optimal' }, ['--priority', 'best']).json.plan.totalBars, 9);
@@ -234,7 +234,7 @@ test('"optimal" from the project file or from --priority, with the quality per c
 test('"stock" from the project file or from --priority, with the purchase per code', () => {
   const optimal = runProject(project({ priority: 'optimal' })).json.plan.quality;
   assert.deepEqual(optimal, [
-    { code: 'T64 F 01', used: 707000000, bound: 707000000, proven: true, bought: 312000000, boughtBound: 0 },
+    { code: 'T64 F 01', used: 707000000, bound: 707000000, proven: true, bought: 312000000, boughtBound: 0, onHand: 885000000, startUsed: 722500000 },
   ]);
   const fromFile = runProject(project({ priority: 'stock' }));
   const fromOption = runProject(project({ priority: 'optimal' }), ['--priority', 'stock']);
@@ -243,7 +243,7 @@ test('"stock" from the project file or from --priority, with the purchase per co
     assert.equal(r.json.plan.totalBars, 126);
     assert.ok(r.json.plan.orders.every((o) => o.purchase === 0));
     assert.deepEqual(r.json.plan.quality, [
-      { code: 'T64 F 01', used: 713000000, bound: 713000000, proven: true, bought: 0, boughtBound: 0 },
+      { code: 'T64 F 01', used: 713000000, bound: 713000000, proven: true, bought: 0, boughtBound: 0, onHand: 885000000, startUsed: 722500000 },
     ]);
   }
   assert.deepEqual(fromOption.json, fromFile.json);

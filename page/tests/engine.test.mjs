@@ -119,7 +119,7 @@ describe('the sample project', () => {
     });
     // The 135 bars hold 722,500 mm; no packing of these pieces needs less than 707,000 mm.
     assert.deepEqual(quality, [
-      { code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false, bought: 0, boughtBound: 0 },
+      { code: 'T64 F 01', used: 722500000, bound: 707000000, proven: false, bought: 0, boughtBound: 0, onHand: 885000000, startUsed: 722500000 },
     ]);
     // The page relies on the record fields standing in this order.
     assert.deepEqual(Object.keys(result.plan.patterns[0]), ['code', 'S', 'source', 'count', 'rem', 'parts', 'net', 'kerf']);
