@@ -11,7 +11,7 @@ import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';
 import { saveProject, openProject, exportOrders, exportCuts, exportLabels } from './project.js';
 import { toggleLabels, redrawLabels, labelLabelView, wireLabels } from './labels.js';
-import { startSearch, cancelSearch, labelSearch, warmEngine } from './optimal.js';
+import { startSearch, cancelSearch, labelSearch, warmEngine, searched } from './optimal.js';
 
 function isEmptyRow(row) {
   return row.every((cell) => cell === '');
@@ -44,16 +44,17 @@ function readJob() {
   };
 }
 
-// The strategies but "optimal" run here and now; "optimal" searches in a
-// worker and shows its outcome when it arrives.
+// The greedy strategies run here and now; "optimal" and "stock" search in a
+// worker and show their outcome when it arrives.
 export function run() {
   invalidate();
   $('error').textContent = '';
   try {
     const job = readJob();
     const { S, K, stockMap } = jobInput(job);
-    if (job.priority !== 'optimal') showPlan(optimize(job.rows, S, K, stockMap, job.priority));
-    else startSearch({ rows: job.rows, S, K, stockMap }, { plan: showPlan, failed: showFailure });
+    const { rows, priority } = job;
+    if (!searched(priority)) showPlan(optimize(rows, S, K, stockMap, priority));
+    else startSearch({ rows, S, K, stockMap, priority }, { plan: showPlan, failed: showFailure });
   } catch (e) {
     showFailure(e);
   }
@@ -109,8 +110,9 @@ function wireControls() {
   onControl('sample', 'click', loadSample);
   onControl('run', 'click', run);
   onControl('cancel', 'click', cancelSearch);
+  // Stock first: the search the offer leads to never buys more than the plan shown.
   onControl('offer', 'click', () => {
-    $('priority').value = 'optimal';
+    $('priority').value = 'stock';
     run();
   });
   onControl('import', 'click', importPaste);

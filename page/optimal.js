@@ -64,7 +64,12 @@ function hear(message) {
   }
 }
 
-// job: { rows, S, K, stockMap }, as checked by the run; shown.plan and
+// The strategies that search in the worker: their plans may take long.
+export function searched(priority) {
+  return priority === 'optimal' || priority === 'stock';
+}
+
+// job: { rows, S, K, stockMap, priority }, as checked by the run; shown.plan and
 // shown.failed show the outcome as the run would.
 export function startSearch(job, shown) {
   stopSearch();
@@ -82,7 +87,7 @@ export function startSearch(job, shown) {
     end();
     shown.failed(new Error(e.message));
   };
-  worker.postMessage({ engine: engineCode, ...job, priority: 'optimal' });
+  worker.postMessage({ engine: engineCode, ...job });
 }
 
 // A job like a large workshop's: some 1,500 cut rows over eight profile codes,

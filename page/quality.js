@@ -3,6 +3,8 @@
 import { T, fill } from './texts.js';
 import { fmt, fmtMetres } from './format.js';
 import { $ } from './dom.js';
+import { unit } from './engine.js';
+import { searched } from './optimal.js';
 
 // Totals over the plan's codes, in units: the material it cuts, the bound no
 // packing can go below, the gap between them, and whether every code is proven.
@@ -18,13 +20,45 @@ export function planQuality(quality) {
   return { used, bound, gap: Math.max(used - bound, 0), proven };
 }
 
-// The line for a plan; plan.stopped marks the best plan of a search the user stopped.
-export function qualityText(plan) {
+// What a plan buys beyond the least purchase any plan of its job needs, in
+// units and in bars of the bought length, and the material it cuts less than
+// the plan its search started from; null for a job with no bars on hand,
+// where buying is all there is.
+export function purchaseExcess(plan) {
+  if (!plan.quality.some((q) => q.onHand > 0)) return null;
+  let excess = 0;
+  let bars = 0;
+  let S = 0;
+  let saved = 0;
+  for (const q of plan.quality) {
+    saved += q.startUsed - q.used;
+    const more = Math.max(q.bought - q.boughtBound, 0);
+    if (more === 0) continue;
+    // Only bars of the default length are bought, and the bound is whole bars of it.
+    S = plan.orders.find((o) => o.code === q.code && o.purchase > 0).S;
+    excess += more;
+    bars += more / S;
+  }
+  return { excess, bars, S, saved };
+}
+
+function purchaseText(plan, strategy) {
+  const p = purchaseExcess(plan);
+  if (!p) return '';
+  if (p.excess === 0) return T(111);
+  const figures = { m: fmtMetres(p.excess), n: fmt(p.bars), s: fmt(p.S / unit) };
+  return strategy === 'optimal' && p.saved > 0 ? fill(113, { ...figures, d: fmtMetres(p.saved) }) : fill(112, figures);
+}
+
+// The line for a plan; plan.stopped marks the best plan of a search the user
+// stopped. With bars on hand it also says what the plan buys beyond need.
+export function qualityText(plan, strategy) {
   const q = planQuality(plan.quality);
-  if (q.proven) return T(88);
   // A bound of 0 claims nothing, and no share can be taken of it.
-  const line = q.bound > 0 ? fill(89, { m: fmtMetres(q.gap), p: fmt((q.gap / q.bound) * 100) }) : T(90);
-  return plan.stopped ? `${line} — ${T(95)}` : line;
+  const material = q.proven ? T(88) : q.bound > 0 ? fill(89, { m: fmtMetres(q.gap), p: fmt((q.gap / q.bound) * 100) }) : T(90);
+  const purchase = purchaseText(plan, strategy);
+  const line = purchase ? `${material} · ${purchase}` : material;
+  return plan.stopped && !q.proven ? `${line} — ${T(95)}` : line;
 }
 
 // A search may save material where nothing proves the plan and the bound
@@ -35,6 +69,6 @@ export function mayImprove(plan) {
 }
 
 export function drawQuality(plan, strategy) {
-  $('qualityText').textContent = qualityText(plan);
-  $('offer').classList.toggle('hidden', strategy === 'optimal' || !mayImprove(plan));
+  $('qualityText').textContent = qualityText(plan, strategy);
+  $('offer').classList.toggle('hidden', searched(strategy) || !mayImprove(plan));
 }

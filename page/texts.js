@@ -1303,10 +1303,92 @@ const labelWords = {
   ],
 };
 
+// Texts 110 to 113, the strategy "stock" (stock first) and what a plan buys:
+// its option, then, on the quality line of a job with bars on hand, a plan
+// that buys the least possible, one that buys more than needed, and an
+// "optimal" plan whose saving of material costs a purchase. {m}, {d}: metres;
+// {n} bars of {s} mm. In Arabic the figures with their units sit in
+// left-to-right isolates, as in texts 87 to 95.
+const stockWords = {
+  tr: [
+    'Önce stok (optimum)',
+    'satın alma mümkün olan en az',
+    'gerekenden en çok {m} m ({n} × {s} mm) fazla satın alıyor',
+    '{d} m malzeme tasarrufu sağlıyor, gerekenden en çok {m} m ({n} × {s} mm) fazla satın alıyor',
+  ],
+  en: [
+    'Stock first (optimal)',
+    'buys the least possible',
+    'buys at most {m} m ({n} × {s} mm) more than needed',
+    'saves {d} m of material and buys at most {m} m ({n} × {s} mm) more than needed',
+  ],
+  de: [
+    'Lager zuerst (optimal)',
+    'kauft so wenig wie möglich',
+    'kauft höchstens {m} m ({n} × {s} mm) mehr als nötig',
+    'spart {d} m Material und kauft dafür höchstens {m} m ({n} × {s} mm) mehr als nötig',
+  ],
+  fr: [
+    'Stock d’abord (optimal)',
+    'achète le moins possible',
+    'achète au plus {m} m ({n} × {s} mm) de plus que nécessaire',
+    'économise {d} m de matière et achète au plus {m} m ({n} × {s} mm) de plus que nécessaire',
+  ],
+  es: [
+    'Primero el stock (óptimo)',
+    'compra lo mínimo posible',
+    'compra como máximo {m} m ({n} × {s} mm) más de lo necesario',
+    'ahorra {d} m de material y compra como máximo {m} m ({n} × {s} mm) más de lo necesario',
+  ],
+  it: [
+    'Prima il magazzino (ottimale)',
+    'acquista il minimo possibile',
+    'acquista al massimo {m} m ({n} × {s} mm) più del necessario',
+    'risparmia {d} m di materiale e acquista al massimo {m} m ({n} × {s} mm) più del necessario',
+  ],
+  pt: [
+    'Estoque primeiro (ótimo)',
+    'compra o mínimo possível',
+    'compra no máximo {m} m ({n} × {s} mm) a mais do que o necessário',
+    'economiza {d} m de material e compra no máximo {m} m ({n} × {s} mm) a mais do que o necessário',
+  ],
+  ru: [
+    'Сначала склад (оптимум)',
+    'закупка минимально возможная',
+    'закупка не более чем на {m} m ({n} × {s} mm) больше необходимого',
+    'экономия {d} m материала, но закупка не более чем на {m} m ({n} × {s} mm) больше необходимого',
+  ],
+  ar: [
+    'المخزون أولاً (الأمثل)',
+    'يشتري أقل قدر ممكن',
+    'يشتري زيادة لا تتجاوز \u2066{m} m\u2069 (\u2066{n} × {s} mm\u2069) على الحاجة',
+    'يوفّر \u2066{d} m\u2069 من المادة ويشتري زيادة لا تتجاوز \u2066{m} m\u2069 (\u2066{n} × {s} mm\u2069) على الحاجة',
+  ],
+  zh: [
+    '优先使用库存（最优）',
+    '采购量已为最少',
+    '采购至多比所需多 {m} m（{n} × {s} mm）',
+    '节省 {d} m 用料，但采购至多比所需多 {m} m（{n} × {s} mm）',
+  ],
+  pl: [
+    'Najpierw magazyn (optymalnie)',
+    'kupuje najmniej, ile się da',
+    'kupuje co najwyżej {m} m ({n} × {s} mm) więcej, niż trzeba',
+    'oszczędza {d} m materiału i kupuje co najwyżej {m} m ({n} × {s} mm) więcej, niż trzeba',
+  ],
+};
+
 // The paste hint closes with the seven-column layout, spelled with the
 // language's own column headings so it always matches the cut table.
 function buildTexts(code) {
-  const texts = [...baseTexts[code], ...angleWords[code], ...sideAngleWords[code], ...searchWords[code], ...labelWords[code]];
+  const texts = [
+    ...baseTexts[code],
+    ...angleWords[code],
+    ...sideAngleWords[code],
+    ...searchWords[code],
+    ...labelWords[code],
+    ...stockWords[code],
+  ];
   const columns = [10, 11, 12, 13, 85, 86, 14].map((n) => texts[n]);
   texts[64] += ' | 7: ' + columns.join(' · ');
   return texts;

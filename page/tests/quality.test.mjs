@@ -13,7 +13,17 @@ before(async () => {
 });
 
 const m = 1000 * 1000; // units per metre
-const code = (used, bound, proven) => ({ code: 'A', used: used * m, bound: bound * m, proven });
+// A code with nothing on hand, which buys all it cuts.
+const code = (used, bound, proven) => ({
+  code: 'A',
+  used: used * m,
+  bound: bound * m,
+  proven,
+  bought: used * m,
+  boughtBound: bound * m,
+  onHand: 0,
+  startUsed: used * m,
+});
 
 test('the line and the offer for every kind of plan', () => {
   const cases = [
@@ -47,6 +57,43 @@ test('the line and the offer for every kind of plan', () => {
       assert.equal(qualityText(plan), line, name);
       assert.equal(mayImprove(plan), offer, name);
     }
+  } finally {
+    setLang('tr');
+  }
+});
+
+// The sample job: 722.5 m of bars on hand; "best" buys nothing, "optimal"
+// buys 52 bars of 6000 mm to cut 15.5 m less.
+test('with bars on hand, the line says what the plan buys beyond need', () => {
+  const onHand = (used, bought, startUsed = used) => ({
+    ...code(used, 707, used === 707),
+    bought: bought * m,
+    boughtBound: 0,
+    onHand: 722.5 * m,
+    startUsed: startUsed * m,
+  });
+  const bought = (bars) => [{ code: 'A', S: 6000 * 1000, purchase: bars }];
+  const cases = [
+    // name, strategy, quality, orders, line
+    ['buys nothing', 'best', [onHand(722.5, 0)], [], 'Plan quality: at most 15,5 m (2,192 %) more material than the least possible · buys the least possible'],
+    ['stock proven', 'stock', [{ ...onHand(713, 0), proven: true }], [], 'Plan quality: proven optimal · buys the least possible'],
+    ['buys more', 'long', [onHand(722.5, 12)], bought(2), 'Plan quality: at most 15,5 m (2,192 %) more material than the least possible · buys at most 12 m (2 × 6.000 mm) more than needed'],
+    [
+      'optimal saves material by buying',
+      'optimal',
+      [onHand(707, 312, 722.5)],
+      bought(52),
+      'Plan quality: proven optimal · saves 15,5 m of material and buys at most 312 m (52 × 6.000 mm) more than needed',
+    ],
+  ];
+  setLang('en');
+  try {
+    for (const [name, strategy, quality, orders, line] of cases) assert.equal(qualityText({ quality, orders }, strategy), line, name);
+    setLang('ar');
+    assert.equal(
+      qualityText({ quality: [onHand(707, 312, 722.5)], orders: bought(52) }, 'optimal'),
+      'جودة الخطة: ثبت أنها الأمثل · يوفّر \u206615,5 m\u2069 من المادة ويشتري زيادة لا تتجاوز \u2066312 m\u2069 (\u206652 × 6.000 mm\u2069) على الحاجة',
+    );
   } finally {
     setLang('tr');
   }

@@ -79,7 +79,7 @@ async function heldSearch(page) {
   await page.waitForFunction(() => window.searchHeld.length > 0);
 }
 
-test('the selector offers "optimal" after the three strategies, "best" stays the default', async () => {
+test('the selector offers "optimal" and "stock" after the three strategies, "best" stays the default', async () => {
   const page = await fresh();
   const options = await page.$$eval('#priority option', (os) => os.map((o) => [o.value, o.textContent]));
   assert.deepEqual(options, [
@@ -87,10 +87,12 @@ test('the selector offers "optimal" after the three strategies, "best" stays the
     ['short', 'Kısa stok önce'],
     ['long', 'Uzun stok önce'],
     ['optimal', 'En az malzeme (optimum)'],
+    ['stock', 'Önce stok (optimum)'],
   ]);
   assert.equal(await page.inputValue('#priority'), 'best');
   await page.selectOption('#language', 'en');
   assert.equal(await text(page, '#priority option[value=optimal]'), 'Least material (optimal)');
+  assert.equal(await text(page, '#priority option[value=stock]'), 'Stock first (optimal)');
   await page.close();
 });
 
@@ -139,7 +141,27 @@ test('the other strategies draw at once, with the figures they always had, and a
   await page.close();
 });
 
-test('the offer under a plan that may use too much runs "optimal" and draws no more material', async () => {
+// The sample has 722.5 m of bars on hand: "best" buys none of its bars, and
+// "stock" finds 713 m in 126 bars, all from stock; "optimal" cuts less by buying.
+test('"stock" on the sample buys nothing and leaves less remnant than "best"; "optimal" says what its saving buys', async () => {
+  const page = await fresh();
+  await page.selectOption('#language', 'en');
+  await page.selectOption('#priority', 'stock');
+  await page.click('#run');
+  await settled(page);
+  const [bars, pieces, , , remnant] = await stats(page);
+  assert.deepEqual([bars, pieces, remnant], ['126', '600', '26,4 m']);
+  assert.equal(await text(page, '#qualityText'), 'Plan quality: proven optimal · buys the least possible');
+  assert.equal(await page.$$eval('#orders tr', (rows) => rows.every((r) => r.cells[4].textContent === '0')), true);
+  await page.selectOption('#priority', 'optimal');
+  await page.click('#run');
+  await settled(page);
+  assert.match(await text(page, '#qualityText'), /^Plan quality: proven optimal · saves [\d,.]+ m of material and buys at most [\d,.]+ m \(\d+ × 6.000 mm\) more than needed$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the offer under a plan that may use too much runs "stock" and draws no more material', async () => {
   const page = await fresh();
   // "long" cuts 730 m where "short" does with 722.5 m: there is room below it.
   await page.selectOption('#priority', 'long');
@@ -148,7 +170,7 @@ test('the offer under a plan that may use too much runs "optimal" and draws no m
   assert.equal(await text(page, '#offer'), 'Optimum planı bul');
   await page.click('#offer');
   await settled(page);
-  assert.equal(await page.inputValue('#priority'), 'optimal');
+  assert.equal(await page.inputValue('#priority'), 'stock');
   assert.equal(await shown(page), true);
   assert.equal(await visible(page, 'offer'), false);
   const remnant = (await stats(page))[4];

@@ -27,7 +27,7 @@ const labelled = [
   [2, '', ' '],
   [3, '', ' '],
   [4, '', ' '],
-  ...[69, 71, 70, 79, 80, 81, 82, 87, 22, 3, 73, 5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17, 94].map((n) => [n, '', '']),
+  ...[69, 71, 70, 79, 80, 81, 82, 87, 110, 22, 3, 73, 5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17, 94].map((n) => [n, '', '']),
   [18, '02 / ', ''],
   ...[91, 19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 27, 28].map((n) => [n, '', '']),
   [29, '03 / ', ''],
@@ -105,7 +105,7 @@ test('the document holds every element in its place', async () => {
     ],
     languageLabel: 'Language',
     selected: ['tr', 'best'],
-    priorities: ['best', 'short', 'long', 'optimal'],
+    priorities: ['best', 'short', 'long', 'optimal', 'stock'],
     project: ['text', 'Yeni proje'],
     numbers: [['number', '6000', '1', 'any'], ['number', '6', '0', 'any']],
     file: ['file', '.json', true],
@@ -183,7 +183,7 @@ test('labelling writes prefix, text and suffix in the current language', async (
     input: '01 / Project and cutting input',
     project: 'Project ',
     plan: '03 / Grouped visual production plan',
-    priority: [['best', 'Best fit'], ['short', 'Shortest first'], ['long', 'Longest first'], ['optimal', 'Least material (optimal)']],
+    priority: [['best', 'Best fit'], ['short', 'Shortest first'], ['long', 'Longest first'], ['optimal', 'Least material (optimal)'], ['stock', 'Stock first (optimal)']],
     languages: 'Türkçe English Deutsch Français Español Italiano Português Русский العربية 中文 Polski',
   });
   await page.close();
