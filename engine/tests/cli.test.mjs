@@ -249,20 +249,6 @@ test('"stock" from the project file or from --priority, with the purchase per co
   assert.deepEqual(fromOption.json, fromFile.json);
 });
 
-test('"stock" plans of qz-plan and of the wasm engine are the same', async () => {
-  const engine = await import('../../page/engine.js');
-  const { families } = await import('../../bench/jobs.mjs');
-  engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
-  for (const [family, jobs] of Object.entries(families(8))) {
-    jobs.forEach((job, i) => {
-      const native = runProject({ ...job, priority: 'stock' });
-      const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
-      const wasm = engine.optimize(job.rows, S, K, engine.getStockMap(K, job.stocks), 'stock');
-      assert.equal(JSON.stringify(wasm), JSON.stringify(native.json.plan), `${family} ${i}`);
-    });
-  }
-});
-
 test('--priority takes only the names of the strategies', () => {
   for (const args of [['--priority', 'fit'], ['--priority', ''], ['--priority']]) {
     const r = run([...args, 'examples/sample.json']);

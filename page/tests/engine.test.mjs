@@ -10,6 +10,7 @@ import { T } from '../texts.js';
 import { setLang } from '../state.js';
 import { parseProject } from '../project.js';
 import { sample, generate } from '../../bench/inputs.mjs';
+import { families } from '../../bench/jobs.mjs';
 import { runProject as runNative } from '../../engine/tests/qzplan.mjs';
 
 const buildDir = process.env.QZ_BUILD ?? 'build';
@@ -26,7 +27,7 @@ before(async () => {
 
 // A project file as the page opens it (the page's own parser) and runs it:
 // the tables read back trimmed, the browser's field rules, then the run flow.
-const options = ['best', 'short', 'long', 'optimal'];
+const options = ['best', 'short', 'long', 'optimal', 'stock'];
 
 function readBack(entry) {
   const texts = entry.slice(0, 5).map((t) => t.trim());
@@ -265,6 +266,15 @@ describe('texts crossing the module', () => {
   });
 });
 
+// Workshop-shaped jobs under "stock", with and without bars on hand.
+function stockJobs() {
+  const jobs = {};
+  for (const [family, list] of Object.entries(families(8))) {
+    list.forEach((job, i) => (jobs[`${family} ${i} under "stock"`] = { ...job, priority: 'stock' }));
+  }
+  return jobs;
+}
+
 describe('the same plans as the native qz-plan', () => {
   const locale = new Intl.Collator().resolvedOptions().locale;
   const refusedRow = {
@@ -295,6 +305,7 @@ describe('the same plans as the native qz-plan', () => {
     generated: generate({ codes: 3, items: 60, pieces: 3000, minMm: 300, maxMm: 2500, priority: 'best' }),
     'generated short': generate({ codes: 2, items: 40, pieces: 2000, minMm: 100, maxMm: 5000, priority: 'short', seed: 7 }),
     'generated optimal': generate({ codes: 3, items: 60, pieces: 1500, minMm: 300, maxMm: 2500, priority: 'optimal', seed: 3 }),
+    ...stockJobs(),
     'one bar less, optimal': () => ({ ...JSON.parse(readFileSync('examples/one-bar-less.json', 'utf8')), priority: 'optimal' }),
     'refused row under optimal': { ...refusedRow, priority: 'optimal' },
     'refused row under best': refusedRow,
