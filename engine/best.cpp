@@ -106,11 +106,12 @@ Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units 
 } // namespace
 
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
-                      const StockMap& stockMap, std::string_view priority, Watcher* watcher) {
+                      const StockMap& stockMap, std::string_view priority, Watcher* watcher,
+                      std::int64_t codeSteps) {
   if (priority == "optimal")
-    return optimal(data, defaultS, K, stockMap, watcher, Goal::material);
+    return optimal(data, defaultS, K, stockMap, watcher, Goal::material, codeSteps);
   if (priority == "stock")
-    return optimal(data, defaultS, K, stockMap, watcher, Goal::purchase);
+    return optimal(data, defaultS, K, stockMap, watcher, Goal::purchase, codeSteps);
   const StockIndex stock(stockMap);
   if (priority != "best")
     return withQuality(optimizeTrial(data, defaultS, K, stockMap, priority), defaultS, stock);

@@ -34,8 +34,8 @@ units purchaseBoundOf(const solver::Problem& problem, units enough);
 // bought length.
 enum class Goal { material, purchase };
 
-// The strategies "optimal" and "stock".
+// The strategies "optimal" and "stock"; codeSteps as for optimize.
 Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher, Goal goal);
+                     const StockMap& stockMap, Watcher* watcher, Goal goal, std::int64_t codeSteps);
 
 } // namespace qz

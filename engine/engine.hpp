@@ -155,9 +155,12 @@ public:
 // "stock" for the packing that buys the least and, at that purchase, uses
 // the least material, then the fewest bars, starting from "best" too, so
 // it never buys more than "best" does. Both are bounded in steps, not
-// time, and give one plan for one input in every build.
+// time, and give one plan for one input in every build: codeSteps is what
+// each code's search may take, 0 for a budget sized to the code (100
+// million steps, about a second natively at most, for a code of up to a
+// hundred lengths, growing with the square of its lengths beyond).
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
                       const StockMap& stockMap, std::string_view priority = "best",
-                      Watcher* watcher = nullptr);
+                      Watcher* watcher = nullptr, std::int64_t codeSteps = 0);
 
 } // namespace qz

@@ -19,16 +19,17 @@ namespace qz {
 
 namespace {
 
-// Steps per code for the bound of the relaxation, and then for the search.
+// Steps per workshop code for the bound of the relaxation, and then for the
+// search; a code of more lengths gets them grown (see solver::sized).
 // Workshop codes of a few dozen lengths need a few million in all; the
 // limits keep the rare hard code under about a second natively, and they
 // fix the plan: another value gives another plan on hard codes.
 constexpr std::int64_t assessSteps = 20'000'000;
 constexpr std::int64_t searchSteps = 100'000'000;
-// Steps per code for the least purchase under "stock": its bound takes what
-// the material's does; the searches within each purchase have their own
-// share each (see the solver) and stop here, after two purchases that
-// no packing was found within.
+// Steps per workshop code for the least purchase under "stock", grown as
+// the others: its bound takes what the material's does; the searches
+// within each purchase have their own share each (see the solver) and stop
+// here, after two purchases that no packing was found within.
 constexpr std::int64_t purchaseSearchSteps = 100'000'000;
 // Steps between two reports to the watcher: a few milliseconds of work, so
 // the page can show progress without the reports costing time.
@@ -65,6 +66,33 @@ struct Code {
   }
   bool proven() const {
     return used() == outcome.bound && (!byPurchase || bought() == boughtBound());
+  }
+  // The quality of the plan as shown: the improved packing's, or, where it
+  // could not be taken, "best"'s. Under "stock" the material's bound holds
+  // within the purchase found, not "best"'s larger one, so "best" gets the
+  // bound of its pieces in whole bars there.
+  Quality quality(bool takesImproved) const {
+    if (takesImproved || !improved())
+      return {items.code,
+              used(),
+              outcome.bound,
+              proven(),
+              bought(),
+              boughtBound(),
+              solver::onHandLength(problem),
+              bestRank.material};
+    units bound =
+        byPurchase ? std::min(solver::quickBound(problem), bestRank.material) : outcome.bound;
+    units boughtAtLeast = std::min(solver::hasOnHand(problem) ? purchase : bound, bestRank.bought);
+    bool met = bestRank.material == bound && (!byPurchase || bestRank.bought == boughtAtLeast);
+    return {items.code,
+            bestRank.material,
+            bound,
+            met,
+            bestRank.bought,
+            boughtAtLeast,
+            solver::onHandLength(problem),
+            bestRank.material};
   }
   // What is left between the packing found so far and the bounds.
   units gap() const {
@@ -173,7 +201,8 @@ Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) 
     // A plan with less material may still cut more bars; it must not take
     // the plan over the limit that the "best" packing kept.
     std::int64_t more = barsOf(c.outcome.best) - c.best.totalBars;
-    if (c.improved() && bars + more <= barLimit) {
+    bool takesImproved = c.improved() && bars + more <= barLimit;
+    if (takesImproved) {
       bars += more;
       if (auto failure = appendRecords(c, K, work, plan))
         return Result<Plan>::fail(failure->text, failure->detail);
@@ -183,8 +212,7 @@ Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) 
       plan.totalBars += c.best.totalBars;
       plan.totalPieces += c.best.totalPieces;
     }
-    plan.quality.push_back({c.items.code, c.used(), c.outcome.bound, c.proven(), c.bought(),
-                            c.boughtBound(), solver::onHandLength(c.problem), c.bestRank.material});
+    plan.quality.push_back(c.quality(takesImproved));
   }
   return {std::move(plan), {}};
 }
@@ -192,9 +220,9 @@ Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) 
 // The bound of the code's purchase and the least purchase found, which the
 // search for material then keeps within; the steps taken.
 template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
-  solver::Steps bound(assessSteps, progressEvery, tick);
+  solver::Steps bound(solver::sized(assessSteps, c.problem), progressEvery, tick);
   c.purchase = solver::purchaseBound(c.problem, c.pool, c.bestRank.bought, bound);
-  solver::Steps search(purchaseSearchSteps, progressEvery,
+  solver::Steps search(solver::sized(purchaseSearchSteps, c.problem), progressEvery,
                        [&](std::int64_t done) { tick(bound.done() + done); });
   c.outcome.best = solver::leastPurchase(c.problem, c.purchase, c.outcome.best, c.pool, search);
   c.searched = solver::withPurchase(c.problem, solver::boughtBars(c.problem, c.outcome.best));
@@ -204,7 +232,8 @@ template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
 } // namespace
 
 Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher, Goal goal) {
+                     const StockMap& stockMap, Watcher* watcher, Goal goal,
+                     std::int64_t codeSteps) {
   std::vector<Code> codes;
   Workspaces work;
   const StockIndex stock(stockMap);
@@ -261,14 +290,15 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
       continue;
     if (c.byPurchase)
       base += leastPurchase(c, tick);
-    solver::Steps steps(assessSteps, progressEvery, tick);
+    solver::Steps steps(solver::sized(assessSteps, c.problem), progressEvery, tick);
     c.outcome = solver::assess(c.searched, c.outcome.best, c.pool, steps);
     base += steps.done();
   }
   for (Code& c : codes) {
     if (!c.tractable())
       continue;
-    solver::Steps steps(searchSteps, progressEvery, tick);
+    solver::Steps steps(codeSteps > 0 ? codeSteps : solver::sized(searchSteps, c.problem),
+                        progressEvery, tick);
     solver::improve(c.searched, c.pool, c.outcome, steps);
     base += steps.done();
   }

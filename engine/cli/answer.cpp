@@ -10,7 +10,7 @@ namespace qz::cli {
 namespace {
 
 // The run flow: the settings rule, the stock rule, then the engine.
-Result<Plan> run(Inputs in) {
+Result<Plan> run(Inputs in, std::int64_t codeSteps) {
   std::vector<CutRow> rows;
   for (CutRow& row : in.rows)
     if (!std::all_of(row.begin(), row.end(), [](const std::string& t) { return t.empty(); }))
@@ -21,13 +21,14 @@ Result<Plan> run(Inputs in) {
   auto stockMap = getStockMap(settings.value->K, in.stockRows);
   if (!stockMap.ok())
     return Result<Plan>::fail(stockMap.failure.text, stockMap.failure.detail);
-  return optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority);
+  return optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority, nullptr,
+                  codeSteps);
 }
 
 } // namespace
 
 Answer answer(std::string_view bytes, const std::string& name,
-              const std::optional<std::string>& priority) {
+              const std::optional<std::string>& priority, std::int64_t codeSteps) {
   Opened opened = open(replaceLoneSurrogates(decode(bytes)));
   if (opened.status == Opened::notJson)
     return {2, name + " is not JSON: " + opened.error};
@@ -36,7 +37,7 @@ Answer answer(std::string_view bytes, const std::string& name,
   Inputs& inputs = opened.inputs;
   if (priority)
     inputs.priority = *priority;
-  Result<Plan> result = run(std::move(inputs));
+  Result<Plan> result = run(std::move(inputs), codeSteps);
   if (!result.ok())
     return {1, failureJson(result.failure)};
   return {0, planJson(*result.value)};

@@ -1,6 +1,7 @@
 // What qz-plan answers for the bytes of a project file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,11 @@ struct Answer {
 };
 
 // Opens the bytes as the page opens a project file and runs the engine as
-// the optimise button does; name says where the bytes came from, and a
-// priority given takes the place of the file's stock strategy.
+// the optimise button does; name says where the bytes came from, a
+// priority given takes the place of the file's stock strategy, and
+// codeSteps goes to the engine as optimize takes it.
 Answer answer(std::string_view bytes, const std::string& name,
-              const std::optional<std::string>& priority = std::nullopt);
+              const std::optional<std::string>& priority = std::nullopt,
+              std::int64_t codeSteps = 0);
 
 } // namespace qz::cli

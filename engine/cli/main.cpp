@@ -1,13 +1,17 @@
 // qz-plan: the plan the page would show after opening a project file and
 // pressing the optimise button, as JSON on standard output.
-//   qz-plan [--locale NAME] [--priority NAME] [FILE | -]
+//   qz-plan [--locale NAME] [--priority NAME] [--steps N] [FILE | -]
 // --priority takes the place of the project file's stock strategy: "best",
-// "short", "long", "optimal" or "stock".
+// "short", "long", "optimal" or "stock". --steps lets the search of each
+// code under "optimal" and "stock" take N steps (a whole number from 1)
+// instead of the budget sized to the code, for a batch run that may take
+// longer.
 // Exit 0 with a plan, 1 when a rule refuses the input, 2 when the file
 // cannot be read or is no project file.
 #include "answer.hpp"
 #include "text_icu.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -20,7 +24,17 @@ namespace {
 struct Options {
   std::string locale, path = "-";
   std::optional<std::string> priority;
+  std::int64_t steps = 0;
 };
+
+// A whole number of steps from 1, in digits alone.
+std::optional<std::int64_t> stepCount(const std::string& text) {
+  if (text.empty() || text.size() > 18 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  std::int64_t n = std::stoll(text);
+  return n > 0 ? std::optional(n) : std::nullopt;
+}
 
 bool strategyName(const std::string& name) {
   return name == "best" || name == "short" || name == "long" || name == "optimal" ||
@@ -36,6 +50,8 @@ std::optional<Options> parseArguments(int argc, char** argv) {
       options.locale = argv[++i];
     else if (arg == "--priority" && i + 1 < argc && strategyName(argv[i + 1]))
       options.priority = argv[++i];
+    else if (arg == "--steps" && i + 1 < argc && stepCount(argv[i + 1]))
+      options.steps = *stepCount(argv[++i]);
     else if ((arg.size() > 1 && arg[0] == '-') || pathGiven)
       return std::nullopt;
     else
@@ -74,7 +90,8 @@ int main(int argc, char** argv) {
   std::optional<Options> options = parseArguments(argc, argv);
   if (!options)
     return fail(
-        "usage: qz-plan [--locale NAME] [--priority best|short|long|optimal|stock] [FILE | -]");
+        "usage: qz-plan [--locale NAME] [--priority best|short|long|optimal|stock] [--steps N] "
+        "[FILE | -]");
   if (!options->locale.empty() && !qz::text::useLocale(options->locale))
     return fail("no collation for the locale " + options->locale);
 
@@ -82,7 +99,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> bytes = readAll(options->path);
   if (!bytes)
     return fail("cannot read " + name + ": " + std::strerror(errno));
-  qz::cli::Answer answer = qz::cli::answer(*bytes, name, options->priority);
+  qz::cli::Answer answer = qz::cli::answer(*bytes, name, options->priority, options->steps);
   if (answer.exit == 2)
     return fail(answer.text);
   std::cout << answer.text << '\n';

@@ -1,5 +1,6 @@
 #include "lp.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz::solver {
@@ -17,9 +18,12 @@ constexpr double pivotTolerance = 1e-9;
 // Consecutive pivots without progress after which Bland's rule takes over;
 // it cannot cycle, but is slow, so it waits until cycling is plausible.
 constexpr int blandAfter = 50;
-// Pivots between two rebuilds of the basis inverse: often enough that the
-// product updates do not drift, rarely enough that the rebuild (cubic in
-// the rows) stays a small part of the work.
+// Pivots between two rebuilds of the basis inverse, at least: often enough
+// that the product updates do not drift, rarely enough that the rebuild
+// (cubic in the rows) stays a small part of the work. A master of more
+// rows waits as many pivots as it has rows, so a rebuild costs about what
+// the pivots between two cost, and the steps they count keep measuring
+// the work.
 constexpr int refactorEvery = 100;
 
 } // namespace
@@ -165,7 +169,7 @@ bool Lp::solve(Steps& steps) {
     rowOf_[static_cast<std::size_t>(basic_[pr])] = -1;
     basic_[pr] = q;
     rowOf_[static_cast<std::size_t>(q)] = p;
-    if (++sinceRefactor_ >= refactorEvery)
+    if (++sinceRefactor_ >= std::max(refactorEvery, rows_))
       refactor();
     computeDuals();
   }

@@ -14,20 +14,23 @@ namespace qz::solver {
 
 namespace {
 
-// Distinct piece costs beyond which the relaxation is not tried: the dense
-// basis inverse grows with their square and each pivot with it, so such a
-// code would take seconds; it gets the trivial bound instead.
-constexpr std::size_t costLimit = 250;
-// Steps of branching on the counts of bars once the search is stuck: a few
-// dozen branches of a workshop code, each a relaxation of a few hundred
-// thousand steps and perhaps dives; more prove few codes more.
-constexpr std::int64_t branchSteps = 90'000'000;
-// Steps of the search for a packing within one purchase: on workshop codes
-// the dives that find one at the relaxation's purchase take up to a few
-// tens of millions (10 million left half of them unfound); a purchase the
-// relaxation allows but no packing does is not to take the steps of the
-// next.
-constexpr std::int64_t purchaseSteps = 50'000'000;
+// Costs of the largest codes the workshop budgets are made for (a job
+// rarely has more than 40 lengths of one profile): their pivots cost at
+// most the square of this. A code of more costs gets budgets grown by the
+// square of its costs over it, as many pivots as a workshop code gets:
+// triplets of 249 pieces in 88 costs find their perfect packing within
+// 500 million steps and not within 100 million.
+constexpr std::int64_t workshopCosts = 40;
+// The most a budget grows: masters of hundreds of rows take about half a
+// billion steps a second natively, so 5 billion steps of search keep a
+// code of any size within about ten seconds; a batch run that may take
+// longer sets its own budget.
+constexpr std::int64_t growthLimit = 50;
+// Tenths of the search's budget for branching on the counts of bars once
+// the search is stuck: 90 million of a workshop code's 100 million, a few
+// dozen branches, each a relaxation of a few hundred thousand steps and
+// perhaps dives; more prove few codes more.
+constexpr std::int64_t branchTenths = 9;
 
 int classOf(const Problem& problem, units cost) {
   auto at = std::lower_bound(problem.cost.begin(), problem.cost.end(), cost, std::greater<>());
@@ -66,8 +69,13 @@ Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, uni
   return p;
 }
 
-bool tractable(const Problem& problem) {
-  return problem.cost.size() <= costLimit && !problem.stock.empty();
+bool tractable(const Problem& problem) { return !problem.stock.empty(); }
+
+std::int64_t sized(std::int64_t steps, const Problem& problem) {
+  auto costs = std::min(std::max(workshopCosts, static_cast<std::int64_t>(problem.cost.size())),
+                        growthLimit * workshopCosts);
+  std::int64_t grown = times(steps / (workshopCosts * workshopCosts), costs * costs);
+  return std::min(grown, times(steps, growthLimit));
 }
 
 units quickBound(const Problem& problem) { return roundUp(problem, trivialBound(problem)); }
@@ -129,7 +137,7 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
   if (least)
     outcome.bound = outcome.used;
   else {
-    outcome.bound = steps.within(branchSteps, [&](Steps& s) {
+    outcome.bound = steps.within(steps.limit() / 10 * branchTenths, [&](Steps& s) {
       return branchOnCounts(problem, outcome.bound, outcome.best, pool, s);
     });
     outcome.used = rank(problem, outcome.best).material;
@@ -146,7 +154,13 @@ Solution leastPurchase(const Problem& problem, units bound, Solution known, std:
   for (std::int64_t bars = bound / buyable->S; bars < boughtBars(problem, known) && !steps.spent();
        ++bars) {
     Problem within = withPurchase(problem, bars);
-    auto found = steps.within(purchaseSteps, [&](Steps& s) { return anyPacking(within, pool, s); });
+    // Half the budget, 50 million of a workshop code's 100 million: the
+    // dives that find a packing at the relaxation's purchase take up to a
+    // few tens of millions (10 million left half of them unfound); a
+    // purchase the relaxation allows but no packing does is not to take
+    // the steps of the next.
+    auto found =
+        steps.within(steps.limit() / 2, [&](Steps& s) { return anyPacking(within, pool, s); });
     if (found && valid(within, *found))
       return std::move(*found);
   }

@@ -28,9 +28,15 @@ struct Bars {
 // A packing in the problem's terms; bars alike in length and costs merge.
 Solution solutionOf(const Problem& problem, units K, const std::vector<Bars>& bars);
 
-// Whether the relaxation is tried for the problem at all; a problem of very
-// many distinct costs gets the trivial bound and is not searched.
+// Whether the relaxation is tried for the problem at all: only one without
+// any length to cut has nothing to relax. Size is no reason to skip it;
+// the budget grows with the problem instead (see sized).
 bool tractable(const Problem& problem);
+
+// A budget of steps meant for a workshop code, grown for the problem: the
+// relaxation's pivots read the square of its costs, so a code of many
+// costs gets as many pivots as a workshop code gets.
+std::int64_t sized(std::int64_t steps, const Problem& problem);
 
 // The bound when the relaxation is not tried: the pieces' cost in whole bars.
 units quickBound(const Problem& problem);
@@ -49,13 +55,15 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
 
 // Searches for a packing better than outcome.best, down to outcome.bound;
 // where the search stops short, branching on the counts of bars of each
-// length raises the bound or finds a packing the search missed.
+// length raises the bound or finds a packing the search missed. The steps'
+// limit is the budget it divides between the two.
 void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps);
 
 // Under "stock", the least purchase first: from the fewest bars bought that
 // bound (a purchase no packing goes below) allows, up to one fewer than
 // known buys, a purchase is searched for any packing within it; the first
-// found, or known (a valid solution of problem) when none buys less.
+// found, or known (a valid solution of problem) when none buys less. Each
+// purchase gets half the steps' limit.
 Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
                        Steps& steps);
 

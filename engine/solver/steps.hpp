@@ -51,6 +51,7 @@ public:
     return result;
   }
   std::int64_t done() const { return done_; }
+  std::int64_t limit() const { return limit_; }
 
 private:
   std::int64_t limit_, every_, next_, done_ = 0;
