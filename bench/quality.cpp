@@ -1,7 +1,8 @@
 // The native half of the quality benchmark: runs "best", "optimal" and "stock" on
 // the jobs that bench/jobs.mjs writes and prints per job the time of each
-// and the figures per code, one JSON line per job, for bench/quality.mjs.
-//   qz-quality FILE
+// and the figures per code, one JSON line per job, for bench/quality.mjs;
+// strategies named after the file are run instead of those three.
+//   qz-quality FILE [STRATEGY...]
 #include "engine.hpp"
 
 #include <nlohmann/json.hpp>
@@ -33,12 +34,15 @@ nlohmann::ordered_json figures(const qz::Plan& plan) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: qz-quality FILE\n";
+  if (argc < 2) {
+    std::cerr << "usage: qz-quality FILE [STRATEGY...]\n";
     return 2;
   }
   std::ifstream in(argv[1]);
   auto families = nlohmann::json::parse(in);
+  std::vector<std::string> priorities(argv + 2, argv + argc);
+  if (priorities.empty())
+    priorities = {"best", "optimal", "stock"};
   for (const auto& [family, jobs] : families.items())
     for (const auto& job : jobs) {
       std::vector<qz::CutRow> rows;
@@ -51,7 +55,7 @@ int main(int argc, char** argv) {
                                    rows.size());
       auto stockMap = qz::getStockMap(settings.value->K, stock);
       nlohmann::ordered_json line{{"family", family}};
-      for (const char* priority : {"best", "optimal", "stock"}) {
+      for (const std::string& priority : priorities) {
         auto start = std::chrono::steady_clock::now();
         auto plan =
             qz::optimize(rows, settings.value->S, settings.value->K, *stockMap.value, priority);
