@@ -2,6 +2,7 @@
 // cases of the issues, records and stock kept on generated inputs, never
 // worse than "best" in their own order, bounds never above the least
 // material found by enumeration, and the same failures as "best".
+#include "bars.hpp"
 #include "solver/solver.hpp"
 #include "support.hpp"
 
@@ -135,6 +136,30 @@ void expectQuality(const Plan& plan) {
     EXPECT_LE(q.bound, q.used) << q.code;
     EXPECT_EQ(q.proven, q.used == q.bound) << q.code;
   }
+}
+
+// A packing with less material may cut more bars; where those would take
+// the plan over the bar limit the code keeps its "best" records, and its
+// quality must describe them, not the packing left out.
+TEST(Optimal, QualityDescribesTheRecordsKeptAtTheBarLimit) {
+  std::vector<CutRow> rows = {row("D0", "1500", "2", "B"), row("D1", "1800", "1", "B"),
+                              row("D2", "3200", "2", "B"), row("D3", "700", "3", "B"),
+                              row("D4", "3000", "1", "B"), row("D5", "4200", "1", "B"),
+                              row("D6", "4400", "2", "B")};
+  StockMap stock = test::stockOf("B", {{4500, 1}, {7800, 3}, {7700, 3}});
+  Plan alone = test::planOf(optimize(rows, mmUnits(6000), 0, stock, "optimal"));
+  Plan best = test::planOf(optimize(rows, mmUnits(6000), 0, stock, "best"));
+  ASSERT_EQ(alone.totalBars, best.totalBars + 1) << "the improved packing cuts one bar more";
+  ASSERT_LT(alone.quality[0].used, best.quality[0].used);
+
+  rows.push_back(row("D0", "6000", std::to_string(barLimit - best.totalBars), "A"));
+  Plan full = test::planOf(optimize(rows, mmUnits(6000), 0, stock, "optimal"));
+  EXPECT_EQ(full.totalBars, barLimit);
+  expectQuality(full);
+  std::map<std::string, Tally> t = tally(full);
+  for (const Quality& q : full.quality)
+    EXPECT_EQ(q.bought, t[q.code].bought) << q.code;
+  EXPECT_EQ(t["B"].material, best.quality[0].used);
 }
 
 TEST(Optimal, GeneratedInputs) {
