@@ -229,6 +229,37 @@ test('"optimal" from the project file or from --priority, with the quality per c
   assert.equal(runProject({ ...oneBarLess, priority: 'optimal' }, ['--priority', 'best']).json.plan.totalBars, 9);
 });
 
+// Twelve bars of 10 m cut at random points into 48 pieces: the perfect
+// packing takes more than a handful of steps to find.
+const twelveBars = {
+  stock: '10000',
+  kerf: '0',
+  stocks: [],
+  priority: 'optimal',
+  rows: [
+    2307, 3990, 3703, 592, 3088, 1193, 2559, 2568, 1118, 3855, 2737, 2290, 2237, 2599, 3283, 1881,
+    1279, 3107, 3742, 1872, 3590, 3865, 2545, 1295, 2602, 3130, 2973, 881, 2161, 1046, 2809, 3103,
+    1568, 3138, 1594, 3700, 2830, 2159, 2528, 2483, 3898, 1757, 1704, 2641, 2334, 952, 3676, 3038,
+  ].map((L, i) => ['B', `D${i + 1}`, '', String(L), '1', '90', '90']),
+};
+
+test('--steps sets the search budget of each code', () => {
+  const starved = runProject(twelveBars, ['--steps', '1']);
+  assert.equal(starved.code, 0);
+  assert.equal(starved.json.plan.totalBars, 13);
+  assert.equal(starved.json.plan.quality[0].proven, false);
+  const ample = runProject(twelveBars, ['--steps', '10000000000']);
+  assert.equal(ample.json.plan.totalBars, 12);
+  assert.deepEqual(ample.json.plan.quality[0], {
+    code: 'B', used: 120000000, bound: 120000000, proven: true, bought: 120000000, boughtBound: 120000000,
+  });
+  for (const args of [['--steps', '0'], ['--steps', '-5'], ['--steps', '1e9'], ['--steps', ''], ['--steps']]) {
+    const r = run([...args, 'examples/sample.json']);
+    assert.equal(r.code, 2, args.join(' '));
+    assert.match(r.err, /usage/);
+  }
+});
+
 // The sample under "optimal" buys 52 bars of 6000 mm for 15.5 m less
 // material; "stock" cuts only bars on hand, 9.5 m less than "best".
 test('"stock" from the project file or from --priority, with the purchase per code', () => {
