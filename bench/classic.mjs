@@ -1,0 +1,91 @@
+// "optimal" on the classic packing families (bench/families.mjs), per
+// family: the share at the optimum (where the recipe gives it, else at the
+// bound), the share proven, bars above the optimum or the bound, and time
+// per instance natively (build/bench/qz-quality) and as wasm. Checks that
+// both builds give the same plans and that "optimal" is never worse than
+// "best". Not part of ctest.
+//
+//   node bench/classic.mjs [PER_SIZE [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { families } from './families.mjs';
+import * as engine from '../page/engine.js';
+
+const build = process.env.QZ_BUILD ?? 'build';
+const per = Number(process.argv[2] ?? 5);
+const wanted = process.argv.slice(3);
+const jobs = Object.fromEntries(Object.entries(families(per)).filter(([name]) => !wanted.length || wanted.includes(name)));
+
+const barsOf = (plan) => plan.orders.reduce((sum, o) => sum + o.bars, 0);
+
+function wasmRuns() {
+  const lines = [];
+  for (const [family, list] of Object.entries(jobs)) {
+    for (const job of list) {
+      const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
+      const stockMap = engine.getStockMap(K, job.stocks);
+      const start = performance.now();
+      const plan = engine.optimize(job.rows, S, K, stockMap, 'optimal');
+      lines.push({ family, ms: performance.now() - start, bars: barsOf(plan), quality: plan.quality[0] });
+    }
+  }
+  return lines;
+}
+
+function nativeRuns() {
+  const dir = mkdtempSync(join(tmpdir(), 'qz-classic-'));
+  try {
+    const file = join(dir, 'jobs.json');
+    writeFileSync(file, JSON.stringify(jobs));
+    const out = execFileSync(join(build, 'bench/qz-quality'), [file, 'best', 'optimal'], { encoding: 'utf8', maxBuffer: 1 << 28 });
+    return out.trim().split('\n').map((l) => JSON.parse(l));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+const s = (v) => (v / 1000).toFixed(2).padStart(6);
+
+function report(family, list, native, wasm) {
+  let atBest = 0;
+  let proven = 0;
+  let worse = 0;
+  let mismatch = 0;
+  const over = [];
+  native.forEach((line, i) => {
+    const o = line.optimal.codes[0];
+    const b = line.best.codes[0];
+    const S = Number(list[i].stock) * 1000;
+    const target = list[i].optimum ?? Math.ceil(o.bound / S);
+    if (o.bars === target) atBest++;
+    if (o.proven) proven++;
+    if (o.used > b.used) worse++;
+    over.push(o.bars - target);
+    const w = wasm[i];
+    if (w.bars !== o.bars || w.quality.used !== o.used || w.quality.bound !== o.bound) mismatch++;
+  });
+  const times = (runs) => runs.map((l) => l.ms).sort((a, b) => a - b);
+  const t = times(native.map((l) => l.optimal));
+  const w = times(wasm);
+  const pct = (a) => ((100 * a) / native.length).toFixed(0).padStart(3);
+  const known = list[0].optimum !== undefined ? 'optimum' : 'bound  ';
+  console.log(
+    `${family.padEnd(12)} ${String(native.length).padStart(3)}  at ${known} ${pct(atBest)} %  proven ${pct(proven)} %  ` +
+      `bars over: mean ${(over.reduce((a, b) => a + b, 0) / over.length).toFixed(2)} max ${Math.max(...over)}  ` +
+      `native s median ${s(quantile(t, 0.5))} max ${s(t[t.length - 1])}  wasm median ${s(quantile(w, 0.5))} max ${s(w[w.length - 1])}  ` +
+      `worse than "best" ${worse}  native/wasm differ ${mismatch}`,
+  );
+}
+
+engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
+const native = nativeRuns();
+const wasm = process.env.QZ_NO_WASM ? native.map((l) => ({ ms: 0, bars: l.optimal.codes[0].bars, quality: l.optimal.codes[0] })) : wasmRuns();
+let at = 0;
+for (const [family, list] of Object.entries(jobs)) {
+  const n = list.length;
+  report(family, list, native.slice(at, at + n), wasm.slice(at, at + n));
+  at += n;
+}

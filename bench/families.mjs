@@ -1,0 +1,115 @@
+// The classic one-dimensional packing families as jobs of one code each:
+// kerf 0, one bar length, nothing on hand. Each instance follows the
+// family's published recipe with this file's own random numbers; where the
+// recipe builds the optimum in, the job carries it as optimum (bars).
+//
+// Based on: E. Falkenauer, "A hybrid grouping genetic algorithm for bin
+// packing" (1996), uniform and triplet instances; A. Scholl, R. Klein,
+// C. Jürgens, "BISON: a fast hybrid procedure for exactly solving the
+// one-dimensional bin packing problem" (1997), wide bars and few item
+// types; P. Schwerin, G. Wäscher, "The bin-packing problem: a problem
+// generator and some numerical experiments with FFD packing and MTP"
+// (1997), items of 15 to 20 % of the bar; M. Delorme, M. Iori, S. Martello,
+// "Bin packing and cutting stock problems: mathematical models and exact
+// algorithms" (2016), instances cut from m full bars.
+//
+//   node bench/families.mjs FILE [PER_SIZE]   writes the families as one JSON file
+import { writeFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { random } from './inputs.mjs';
+
+// Pieces (lengths) as rows of one code, equal lengths merged.
+function job(S, lengths, optimum) {
+  const counts = new Map();
+  for (const L of lengths) counts.set(L, (counts.get(L) ?? 0) + 1);
+  const rows = [...counts].map(([L, n], i) => ['B', `D${i + 1}`, '', String(L), String(n), '90', '90']);
+  return { stock: String(S), kerf: '0', stocks: [], priority: 'optimal', rows, optimum };
+}
+
+function picker(seed) {
+  const next = random(seed);
+  return (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
+}
+
+function uniform(seed, n) {
+  const pick = picker(seed);
+  return job(150, Array.from({ length: n }, () => pick(20, 100)));
+}
+
+// Every bar of the optimum holds three pieces that fill it exactly: the
+// first of 380 to 490, the second of 250 up to what leaves the third at 250
+// or more, the third the rest.
+function triplets(seed, n) {
+  const pick = picker(seed);
+  const lengths = [];
+  for (let t = 0; t < n / 3; t++) {
+    const a = pick(380, 490);
+    const b = pick(250, Math.min(499, 1000 - a - 250));
+    lengths.push(a, b, 1000 - a - b);
+  }
+  return job(1000, lengths, n / 3);
+}
+
+function wide(seed) {
+  const pick = picker(seed);
+  return job(100000, Array.from({ length: 200 }, () => pick(20000, 35000)));
+}
+
+// A few lengths in large numbers: 2 to 20 types on bars of 10,000, of 10 to
+// 80 % of the bar.
+function fewTypes(seed) {
+  const pick = picker(seed);
+  const lengths = [];
+  for (let t = 0, types = pick(2, 20); t < types; t++) {
+    const L = pick(1000, 8000);
+    for (let k = 0, n = pick(10, 100); k < n; k++) lengths.push(L);
+  }
+  return job(10000, lengths);
+}
+
+function narrow(seed, n) {
+  const pick = picker(seed);
+  return job(1000, Array.from({ length: n }, () => pick(150, 200)));
+}
+
+// m bars of S cut at random points into k pieces each, all of 5 to 40 % of
+// the bar: the relaxation's bound is m, as is the optimum.
+function cutBars(pick, S, m) {
+  const lengths = [];
+  for (let b = 0; b < m; b++) {
+    let left = S;
+    while (left > 0.4 * S) {
+      const L = pick(Math.round(0.05 * S), Math.min(Math.round(0.4 * S), left - Math.round(0.05 * S)));
+      lengths.push(L);
+      left -= L;
+    }
+    lengths.push(left);
+  }
+  return lengths;
+}
+
+function tight(seed, m) {
+  const pick = picker(seed);
+  return job(10000, cutBars(pick, 10000, m), m);
+}
+
+const sizes = (list, per, make) => list.flatMap((n) => Array.from({ length: per }, (_, i) => make(n * 100 + i, n)));
+
+export function families(per = 5) {
+  return {
+    uniform: sizes([120, 250, 500, 1000], per, (seed, n) => uniform(seed, n)),
+    triplets: sizes([60, 120, 249, 501], per, (seed, n) => triplets(seed, n)),
+    'wide bars': sizes([200], 2 * per, (seed) => wide(seed)),
+    'few types': sizes([1], 2 * per, (seed) => fewTypes(seed)),
+    '15-20 %': sizes([100, 120], per, (seed, n) => narrow(seed, n)),
+    'cut bars': sizes([40, 100, 200], per, (seed, m) => tight(seed, m)),
+  };
+}
+
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
+  if (!process.argv[2]) {
+    console.error('usage: node bench/families.mjs FILE [PER_SIZE]');
+    process.exit(2);
+  }
+  writeFileSync(process.argv[2], JSON.stringify(families(Number(process.argv[3] ?? 5))));
+}
