@@ -162,6 +162,21 @@ TEST(Optimal, QualityDescribesTheRecordsKeptAtTheBarLimit) {
   EXPECT_EQ(t["B"].material, best.quality[0].used);
 }
 
+// A code of 300 lengths, two to a bar: its relaxation proves the 150 bars,
+// however many lengths it has; the greedy plan's quality, kept cheap, shows
+// only the pieces' cost in whole bars.
+TEST(Optimal, CodesOfManyLengthsGoThroughTheRelaxation) {
+  std::vector<CutRow> rows;
+  for (int L = 2001; L <= 2300; ++L)
+    rows.push_back(row("D" + std::to_string(L), std::to_string(L), "1"));
+  Plan best = test::planOf(optimize(rows, mmUnits(6000), 0, {}, "best"));
+  Plan optimal = test::planOf(optimize(rows, mmUnits(6000), 0, {}, "optimal"));
+  EXPECT_EQ(best.quality[0].bound, mmUnits(108 * 6000));
+  EXPECT_EQ(optimal.totalBars, 150);
+  EXPECT_EQ(optimal.quality[0].bound, mmUnits(150 * 6000));
+  EXPECT_TRUE(optimal.quality[0].proven);
+}
+
 TEST(Optimal, GeneratedInputs) {
   std::mt19937 rng(15);
   for (int round = 0; round < 150; ++round) {
