@@ -157,8 +157,9 @@ public:
 // it never buys more than "best" does. Both are bounded in steps, not
 // time, and give one plan for one input in every build: codeSteps is what
 // each code's search may take, 0 for a budget sized to the code (100
-// million steps, about a second natively at most, for a code of up to a
-// hundred lengths, growing with the square of its lengths beyond).
+// million steps, a fraction of a second natively, for a code of up to 40
+// lengths, growing with the square of its lengths beyond, to at most 50
+// times that).
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
                       const StockMap& stockMap, std::string_view priority = "best",
                       Watcher* watcher = nullptr, std::int64_t codeSteps = 0);
