@@ -82,10 +82,8 @@ function report(family, list, native, wasm) {
 
 engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
 const native = nativeRuns();
-const wasm = process.env.QZ_NO_WASM ? native.map((l) => ({ ms: 0, bars: l.optimal.codes[0].bars, quality: l.optimal.codes[0] })) : wasmRuns();
-let at = 0;
+const wasm = wasmRuns();
 for (const [family, list] of Object.entries(jobs)) {
-  const n = list.length;
-  report(family, list, native.slice(at, at + n), wasm.slice(at, at + n));
-  at += n;
+  const of = (lines) => lines.filter((l) => l.family === family);
+  report(family, list, of(native), of(wasm));
 }
