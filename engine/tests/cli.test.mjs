@@ -251,7 +251,14 @@ test('--steps sets the search budget of each code', () => {
   const ample = runProject(twelveBars, ['--steps', '10000000000']);
   assert.equal(ample.json.plan.totalBars, 12);
   assert.deepEqual(ample.json.plan.quality[0], {
-    code: 'B', used: 120000000, bound: 120000000, proven: true, bought: 120000000, boughtBound: 120000000,
+    code: 'B',
+    used: 120000000,
+    bound: 120000000,
+    proven: true,
+    bought: 120000000,
+    boughtBound: 120000000,
+    onHand: 0,
+    startUsed: 130000000,
   });
   for (const args of [['--steps', '0'], ['--steps', '-5'], ['--steps', '1e9'], ['--steps', ''], ['--steps']]) {
     const r = run([...args, 'examples/sample.json']);
