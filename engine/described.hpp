@@ -5,12 +5,15 @@
 // added here reaches every codec, under one name and in one place.
 //
 // A field is a text (std::string), a whole number (std::int64_t), a flag
-// (bool) or a list of records (std::vector of a described record).
+// (bool), a list of records (std::vector of a described record) or a list
+// that may be absent (std::optional of such a vector): the writers leave an
+// absent one out, so a plan without it reads as before the field existed.
 #pragma once
 
 #include "engine.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -61,6 +64,12 @@ template <class Visit> void describe(const Quality& q, Visit&& visit) {
   visit("startUsed", q.startUsed);
 }
 
+template <class Visit> void describe(const Offcut& o, Visit&& visit) {
+  visit("code", o.code);
+  visit("L", o.L);
+  visit("n", o.n);
+}
+
 template <class Visit> void describe(const Plan& p, Visit&& visit) {
   visit("patterns", p.patterns);
   visit("orders", p.orders);
@@ -68,13 +77,20 @@ template <class Visit> void describe(const Plan& p, Visit&& visit) {
   visit("totalPieces", p.totalPieces);
   visit("K", p.K);
   visit("quality", p.quality);
+  visit("offcuts", p.offcuts);
 }
 
 // The kinds of field, as the module tells them to the page.
-enum class Kind { text = 0, number = 1, flag = 2, list = 3 };
+enum class Kind { text = 0, number = 1, flag = 2, list = 3, optionalList = 4 };
 
 template <class T> struct ListOf : std::false_type {};
 template <class R> struct ListOf<std::vector<R>> : std::true_type { using Record = R; };
+template <class R> struct ListOf<std::optional<std::vector<R>>> : std::true_type {
+  using Record = R;
+};
+
+template <class T> struct Optional : std::false_type {};
+template <class T> struct Optional<std::optional<T>> : std::true_type {};
 
 template <class T> constexpr Kind kindOf() {
   if constexpr (std::is_same_v<T, std::string>)
@@ -83,7 +99,10 @@ template <class T> constexpr Kind kindOf() {
     return Kind::flag;
   else if constexpr (std::is_same_v<T, std::int64_t>)
     return Kind::number;
-  else {
+  else if constexpr (Optional<T>::value) {
+    static_assert(ListOf<T>::value, "only a list may be absent");
+    return Kind::optionalList;
+  } else {
     static_assert(ListOf<T>::value, "a field is a text, a whole number, a flag or a list");
     return Kind::list;
   }

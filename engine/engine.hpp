@@ -98,6 +98,14 @@ struct Quality {
   units onHand = 0, startUsed = 0;
 };
 
+// Offcuts a plan leaves of one length: a remnant kept for later jobs, one
+// per bar.
+struct Offcut {
+  std::string code;
+  units L = 0;
+  std::int64_t n = 0;
+};
+
 struct Plan {
   std::vector<Pattern> patterns;
   std::vector<Order> orders;
@@ -106,6 +114,9 @@ struct Plan {
   // One per profile code, in the order of the codes' first records; filled
   // under every strategy.
   std::vector<Quality> quality;
+  // Only with the minimum offcut length set: absent, the plan reads as
+  // before the setting existed.
+  std::optional<std::vector<Offcut>> offcuts;
 };
 
 // Number rules.
@@ -121,6 +132,18 @@ struct Settings {
 // The settings rule over the default stock length and kerf field texts and
 // the number of non-empty cut rows; fails with text 51.
 Result<Settings> settings(std::string_view stock, std::string_view kerf, std::size_t cutRows);
+
+// The minimum usable offcut length field text in units, 0 (off) when empty;
+// fails with text 114.
+Result<units> offcutSetting(std::string_view text);
+
+// The remnants at least `least` long, per code and length, by code in the
+// collation and then by length; a pattern counts once per bar.
+std::vector<Offcut> offcuts(const Plan& plan, units least);
+
+// Fills the plan's offcut list when the setting is on, and leaves it absent
+// when off.
+void keepOffcuts(Plan& plan, units least);
 
 // The stock rule; fails with text 72 and the upper-case code.
 Result<StockMap> getStockMap(units K, const std::vector<StockRow>& rows);

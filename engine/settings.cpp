@@ -10,4 +10,11 @@ Result<Settings> settings(std::string_view stock, std::string_view kerf, std::si
   return {Settings{static_cast<units>(S), static_cast<units>(K)}, {}};
 }
 
+Result<units> offcutSetting(std::string_view text) {
+  double least = scale(text);
+  if (!safe(least) || least < 0)
+    return Result<units>::fail(114);
+  return {static_cast<units>(least), {}};
+}
+
 } // namespace qz

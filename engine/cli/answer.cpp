@@ -9,7 +9,8 @@ namespace qz::cli {
 
 namespace {
 
-// The run flow: the settings rule, the stock rule, then the engine.
+// The run flow: the settings rule, the offcut setting, the stock rule, then
+// the engine.
 Result<Plan> run(Inputs in, std::int64_t codeSteps) {
   std::vector<CutRow> rows;
   for (CutRow& row : in.rows)
@@ -18,17 +19,24 @@ Result<Plan> run(Inputs in, std::int64_t codeSteps) {
   auto settings = qz::settings(in.stock, in.kerf, rows.size());
   if (!settings.ok())
     return Result<Plan>::fail(settings.failure.text, settings.failure.detail);
+  auto offcut = offcutSetting(in.offcut);
+  if (!offcut.ok())
+    return Result<Plan>::fail(offcut.failure.text);
   auto stockMap = getStockMap(settings.value->K, in.stockRows);
   if (!stockMap.ok())
     return Result<Plan>::fail(stockMap.failure.text, stockMap.failure.detail);
-  return optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority, nullptr,
-                  codeSteps);
+  auto plan = optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority,
+                       nullptr, codeSteps);
+  if (plan.ok())
+    keepOffcuts(*plan.value, *offcut.value);
+  return plan;
 }
 
 } // namespace
 
 Answer answer(std::string_view bytes, const std::string& name,
-              const std::optional<std::string>& priority, std::int64_t codeSteps) {
+              const std::optional<std::string>& priority, const std::optional<std::string>& offcut,
+              std::int64_t codeSteps) {
   Opened opened = open(replaceLoneSurrogates(decode(bytes)));
   if (opened.status == Opened::notJson)
     return {2, name + " is not JSON: " + opened.error};
@@ -37,6 +45,8 @@ Answer answer(std::string_view bytes, const std::string& name,
   Inputs& inputs = opened.inputs;
   if (priority)
     inputs.priority = *priority;
+  if (offcut)
+    inputs.offcut = *offcut;
   Result<Plan> result = run(std::move(inputs), codeSteps);
   if (!result.ok())
     return {1, failureJson(result.failure)};

@@ -16,10 +16,10 @@ struct Answer {
 
 // Opens the bytes as the page opens a project file and runs the engine as
 // the optimise button does; name says where the bytes came from, a
-// priority given takes the place of the file's stock strategy, and
-// codeSteps goes to the engine as optimize takes it.
+// priority or minimum offcut length given takes the place of the file's,
+// and codeSteps goes to the engine as optimize takes it.
 Answer answer(std::string_view bytes, const std::string& name,
               const std::optional<std::string>& priority = std::nullopt,
-              std::int64_t codeSteps = 0);
+              const std::optional<std::string>& offcut = std::nullopt, std::int64_t codeSteps = 0);
 
 } // namespace qz::cli

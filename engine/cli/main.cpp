@@ -1,11 +1,12 @@
 // qz-plan: the plan the page would show after opening a project file and
 // pressing the optimise button, as JSON on standard output.
-//   qz-plan [--locale NAME] [--priority NAME] [--steps N] [FILE | -]
+//   qz-plan [--locale NAME] [--priority NAME] [--offcut MM] [--steps N] [FILE | -]
 // --priority takes the place of the project file's stock strategy: "best",
-// "short", "long", "optimal" or "stock". --steps lets the search of each
-// code under "optimal" and "stock" take N steps (a whole number from 1)
-// instead of the budget sized to the code, for a batch run that may take
-// longer.
+// "short", "long", "optimal" or "stock"; --offcut that of its minimum usable
+// offcut length, whose list the plan then carries. --steps lets the search
+// of each code under "optimal" and "stock" take N steps (a whole number
+// from 1) instead of the budget sized to the code, for a batch run that may
+// take longer.
 // Exit 0 with a plan, 1 when a rule refuses the input, 2 when the file
 // cannot be read or is no project file.
 #include "answer.hpp"
@@ -23,7 +24,7 @@ namespace {
 
 struct Options {
   std::string locale, path = "-";
-  std::optional<std::string> priority;
+  std::optional<std::string> priority, offcut;
   std::int64_t steps = 0;
 };
 
@@ -52,6 +53,8 @@ std::optional<Options> parseArguments(int argc, char** argv) {
       options.priority = argv[++i];
     else if (arg == "--steps" && i + 1 < argc && stepCount(argv[i + 1]))
       options.steps = *stepCount(argv[++i]);
+    else if (arg == "--offcut" && i + 1 < argc)
+      options.offcut = argv[++i];
     else if ((arg.size() > 1 && arg[0] == '-') || pathGiven)
       return std::nullopt;
     else
@@ -90,7 +93,8 @@ int main(int argc, char** argv) {
   std::optional<Options> options = parseArguments(argc, argv);
   if (!options)
     return fail(
-        "usage: qz-plan [--locale NAME] [--priority best|short|long|optimal|stock] [--steps N] "
+        "usage: qz-plan [--locale NAME] [--priority best|short|long|optimal|stock] [--offcut MM] "
+        "[--steps N] "
         "[FILE | -]");
   if (!options->locale.empty() && !qz::text::useLocale(options->locale))
     return fail("no collation for the locale " + options->locale);
@@ -99,7 +103,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> bytes = readAll(options->path);
   if (!bytes)
     return fail("cannot read " + name + ": " + std::strerror(errno));
-  qz::cli::Answer answer = qz::cli::answer(*bytes, name, options->priority, options->steps);
+  qz::cli::Answer answer =
+      qz::cli::answer(*bytes, name, options->priority, options->offcut, options->steps);
   if (answer.exit == 2)
     return fail(answer.text);
   std::cout << answer.text << '\n';

@@ -3,6 +3,8 @@
 #include "described.hpp"
 #include "writer.hpp"
 
+#include <type_traits>
+
 namespace qz::cli {
 
 namespace {
@@ -23,8 +25,16 @@ template <class T> void writeField(Writer& w, const T& field) {
 template <class Record> void writeRecord(Writer& w, const Record& record) {
   w.open('{');
   describe(record, [&w](const char* name, const auto& field) {
-    w.key(name);
-    writeField(w, field);
+    using Field = std::decay_t<decltype(field)>;
+    if constexpr (kindOf<Field>() == Kind::optionalList) {
+      if (field) {
+        w.key(name);
+        writeField(w, *field);
+      }
+    } else {
+      w.key(name);
+      writeField(w, field);
+    }
   });
   w.close('{');
 }

@@ -71,6 +71,7 @@ public:
     Inputs& in = opened.inputs;
     in.stock = numberField(stock_.text);
     in.kerf = numberField(kerf_.text);
+    in.offcut = numberField(offcut_.text);
     in.priority = priorityOf(priority_);
   }
 
@@ -152,6 +153,8 @@ private:
       stock_ = std::move(v);
     else if (member_ == "kerf")
       kerf_ = std::move(v);
+    else if (member_ == "offcut")
+      offcut_ = std::move(v);
     else if (member_ == "priority")
       priority_ = std::move(v);
     return Frame::other;
@@ -174,7 +177,7 @@ private:
   std::vector<Frame> frames_;
   std::vector<Value> entry_;
   std::string member_;
-  Value stock_, kerf_, priority_;
+  Value stock_, kerf_, priority_, offcut_;
   bool object_ = false, rowsList_ = false, rowsFine_ = true;
 };
 

@@ -294,3 +294,48 @@ test('--priority takes only the names of the strategies', () => {
     assert.match(r.err, /usage/);
   }
 });
+
+test('the minimum offcut length, from the project file or --offcut, adds the list of kept remnants', () => {
+  const listed = (r) => r.json.plan.offcuts.map((o) => [o.code, o.L, o.n]);
+  // The sample's remnants: 464 mm on 18 bars of two lengths, 440 mm on one, 5,488 mm on one.
+  const atRemnant = runProject(project({ offcut: '440' }));
+  assert.equal(atRemnant.code, 0);
+  assert.deepEqual(Object.keys(atRemnant.json.plan).at(-1), 'offcuts');
+  assert.deepEqual(listed(atRemnant), [['T64 F 01', 440000, 1], ['T64 F 01', 464000, 18], ['T64 F 01', 5488000, 1]]);
+  assert.deepEqual(listed(runProject(project({ offcut: 440.001 }))), [['T64 F 01', 464000, 18], ['T64 F 01', 5488000, 1]]);
+  assert.deepEqual(listed(runProject(project({ offcut: '440' }), ['--offcut', '1000'])), [['T64 F 01', 5488000, 1]]);
+  assert.deepEqual(listed(runProject(project({ offcut: '6000' }))), []);
+
+  const off = run(['examples/sample.json']).out;
+  for (const args of [['--offcut', '0'], ['--offcut', '']]) assert.equal(run([...args, 'examples/sample.json']).out, off);
+  assert.equal(runProject(project({ offcut: '' })).out, off);
+  assert.equal(runProject(project({ offcut: null })).out, off);
+});
+
+test('a bad minimum offcut length is refused with text 114', () => {
+  for (const [changes, args] of [[{ offcut: '-1' }, []], [{}, ['--offcut', 'abc']], [{}, ['--offcut', '1e300']]]) {
+    const r = runProject(project(changes), args);
+    assert.equal(r.code, 1, JSON.stringify([changes, args]));
+    assert.deepEqual(r.json, { ok: false, text: 114, detail: '' });
+  }
+  const r = run(['--offcut']);
+  assert.equal(r.code, 2);
+  assert.match(r.err, /usage.*--offcut MM/);
+});
+
+test('plans with offcuts are the same from qz-plan and from the wasm engine', async () => {
+  const engine = await import('../../page/engine.js');
+  const { families } = await import('../../bench/jobs.mjs');
+  engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
+  for (const [family, jobs] of Object.entries(families(4))) {
+    jobs.forEach((job, i) => {
+      for (const priority of ['best', 'stock']) {
+        const native = runProject({ ...job, priority, offcut: '500' });
+        const { S, K, offcut, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks, offcut: '500' });
+        const wasm = engine.optimize(job.rows, S, K, stockMap, priority, null, offcut);
+        assert.ok(wasm.offcuts, `${family} ${i} ${priority}`);
+        assert.equal(JSON.stringify(wasm), JSON.stringify(native.json.plan), `${family} ${i} ${priority}`);
+      }
+    });
+  }
+});

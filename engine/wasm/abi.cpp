@@ -11,6 +11,7 @@
 #include "engine.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -199,6 +200,13 @@ struct PlanWriter {
     for (const Record& record : list)
       qz::describe(record, *this);
   }
+  // An absent list is a 0, a present one a 1 and then the list.
+  template <class Record>
+  void operator()(const char* name, const std::optional<std::vector<Record>>& list) const {
+    output.number(list ? 1 : 0);
+    if (list)
+      (*this)(name, *list);
+  }
 };
 
 void writePlan(const qz::Plan& plan) { qz::describe(plan, PlanWriter{}); }
@@ -217,20 +225,28 @@ template <class Record> void writeDescription() {
     using Field = std::decay_t<decltype(field)>;
     output.text(name);
     output.number(static_cast<double>(qz::kindOf<Field>()));
-    if constexpr (qz::kindOf<Field>() == qz::Kind::list)
+    if constexpr (qz::kindOf<Field>() == qz::Kind::list ||
+                  qz::kindOf<Field>() == qz::Kind::optionalList)
       writeDescription<typename qz::ListOf<Field>::Record>();
   });
 }
 
 class ScriptWatcher : public qz::Watcher {
 public:
+  explicit ScriptWatcher(qz::units offcut) : offcut_(offcut) {}
+
   void progress(std::int64_t steps, qz::units gap, const std::function<qz::Plan()>& best) override {
     if (searchProgress(static_cast<double>(steps), static_cast<double>(gap)) == 0)
       return;
     output.clear();
-    writePlan(best());
+    qz::Plan plan = best();
+    qz::keepOffcuts(plan, offcut_);
+    writePlan(plan);
     searchBest();
   }
+
+private:
+  qz::units offcut_;
 };
 
 } // namespace
@@ -263,6 +279,18 @@ QZ_EXPORT(qz_scale) double qzScale() {
 QZ_EXPORT(qz_plan_fields) void qzPlanFields() {
   output.clear();
   writeDescription<qz::Plan>();
+}
+
+// Input: the minimum offcut length text. Output: it in units.
+QZ_EXPORT(qz_offcut) int qzOffcut() {
+  std::string text = Reader().text();
+  releaseInput();
+  auto r = qz::offcutSetting(text);
+  if (!r.ok())
+    return fail(r.failure);
+  output.clear();
+  output.number(static_cast<double>(*r.value));
+  return 0;
 }
 
 QZ_EXPORT(qz_mm) double qzMm(double units) { return qz::mm(units); }
@@ -310,8 +338,8 @@ QZ_EXPORT(qz_stock_map) int qzStockMap() {
 
 // Input: defaultS, K, the number of rows, the number of texts of each row,
 // the number of stock codes and per code its number of entries and S, n of
-// each; texts: the strategy, the rows' texts, the stock codes.
-// Output: the plan (see writePlan); during a search, also the best plan so far
+// each, then the minimum offcut length (0, or left out: off); texts: the strategy, the rows' texts,
+// the stock codes. Output: the plan (see writePlan); during a search, also the best plan so far
 // whenever searchProgress asks for it.
 QZ_EXPORT(qz_optimize) int qzOptimize() {
   Reader in;
@@ -333,13 +361,15 @@ QZ_EXPORT(qz_optimize) int qzOptimize() {
       e.n = in.whole();
     }
   }
+  qz::units offcut = in.whole();
   releaseInput();
-  ScriptWatcher watcher;
+  ScriptWatcher watcher(offcut);
   auto r = qz::optimize(data, defaultS, K, stockMap, priority, &watcher);
   // The rows are no longer needed; give their memory back before the plan is written.
   std::vector<qz::CutRow>().swap(data);
   if (!r.ok())
     return fail(r.failure);
+  qz::keepOffcuts(*r.value, offcut);
   output.clear();
   writePlan(*r.value);
   return 0;
