@@ -10,6 +10,7 @@ import {
 import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';
 import { saveProject, openProject, exportOrders, exportCuts, exportLabels } from './project.js';
+import { exportOffcuts, addOffcutsToStock } from './offcuts.js';
 import { toggleLabels, redrawLabels, labelLabelView, wireLabels } from './labels.js';
 import { startSearch, cancelSearch, labelSearch, warmEngine, searched } from './optimal.js';
 
@@ -33,14 +34,17 @@ function showFailure(e) {
 }
 
 // What a run reads from the page: the filled cut rows, the texts of the
-// settings, the stock table and the strategy.
+// settings, the stock table and the strategy; the minimum offcut only when
+// set, so the job of the sample is the one its plan was made for.
 function readJob() {
+  const offcut = $('offcut').value;
   return {
     rows: rows().filter((row) => !isEmptyRow(row)),
     stock: $('stock').value,
     kerf: $('kerf').value,
     stockRows: stockRows(),
     priority: $('priority').value,
+    ...(offcut === '' ? {} : { offcut }),
   };
 }
 
@@ -51,10 +55,10 @@ export function run() {
   $('error').textContent = '';
   try {
     const job = readJob();
-    const { S, K, stockMap } = jobInput(job);
+    const { S, K, offcut, stockMap } = jobInput(job);
     const { rows, priority } = job;
-    if (!searched(priority)) showPlan(optimize(rows, S, K, stockMap, priority));
-    else startSearch({ rows, S, K, stockMap, priority }, { plan: showPlan, failed: showFailure });
+    if (!searched(priority)) showPlan(optimize(rows, S, K, stockMap, priority, null, offcut));
+    else startSearch({ rows, S, K, offcut, stockMap, priority }, { plan: showPlan, failed: showFailure });
   } catch (e) {
     showFailure(e);
   }
@@ -103,7 +107,7 @@ function wireControls() {
   wireTable($('rows'));
   buildRowsInView();
   wirePlan();
-  for (const id of ['stock', 'kerf', 'project']) onControl(id, 'input', invalidate);
+  for (const id of ['stock', 'kerf', 'project', 'offcut']) onControl(id, 'input', invalidate);
   onControl('addStock', 'click', () => addStock());
   onControl('add', 'click', () => addRow());
   onControl('clear', 'click', clearCuts);
@@ -122,6 +126,8 @@ function wireControls() {
   onControl('csv', 'click', exportOrders);
   onControl('detailcsv', 'click', exportCuts);
   onControl('print', 'click', () => window.print());
+  onControl('offcutcsv', 'click', exportOffcuts);
+  onControl('addoffcuts', 'click', addOffcutsToStock);
   wireLabels();
   onControl('labels', 'click', toggleLabels);
   onControl('labelformat', 'change', redrawLabels);

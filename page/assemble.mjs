@@ -24,6 +24,7 @@ const moduleOrder = [
   'quality.js',
   'render.js',
   'labels.js',
+  'offcuts.js',
   'paste.js',
   'project.js',
   'app.js',

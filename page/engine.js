@@ -185,6 +185,12 @@ export function settings(stockText, kerfText, cutRowCount) {
   return { S: numbers[0], K: numbers[1] };
 }
 
+// The minimum usable offcut length in units; 0 when off.
+export function offcutLength(text) {
+  writeInput([asText(text)], []);
+  return callEngine('qz_offcut').numbers[0];
+}
+
 export function getStockMap(K, stockRows) {
   const texts = [];
   for (const row of stockRows) texts.push(asText(row[0]), asText(row[1]), asText(row[2]));
@@ -201,14 +207,17 @@ export function getStockMap(K, stockRows) {
 }
 
 // What the engine takes of a job as the page reads it (rows, the texts of
-// stock and kerf, stockRows): the bar and kerf in units and the stock by code.
+// stock, kerf and the minimum offcut, stockRows): the bar, kerf and offcut
+// in units and the stock by code.
 export function jobInput(job) {
   const { S, K } = settings(job.stock, job.kerf, job.rows.length);
-  return { S, K, stockMap: getStockMap(K, job.stockRows) };
+  const offcut = offcutLength(job.offcut);
+  return { S, K, offcut, stockMap: getStockMap(K, job.stockRows) };
 }
 
-// watch, for a long search: { progress(steps, gap), best(plan) }, as engineWatch.
-export function optimize(data, defaultS, K, stockMap, priority = 'best', watch = null) {
+// watch, for a long search: { progress(steps, gap), best(plan) }, as engineWatch;
+// offcut, the minimum usable offcut length in units (0: off).
+export function optimize(data, defaultS, K, stockMap, priority = 'best', watch = null, offcut = 0) {
   const stock = stockMap ?? new Map();
   const texts = [asText(priority)];
   const numbers = [wholeUnits(defaultS, 'defaultS'), wholeUnits(K, 'K'), data.length];
@@ -220,6 +229,7 @@ export function optimize(data, defaultS, K, stockMap, priority = 'best', watch =
     numbers.push(entries.length);
     for (const { S, n } of entries) numbers.push(wholeUnits(S, 'S'), wholeUnits(n, 'n'));
   }
+  numbers.push(wholeUnits(offcut, 'offcut'));
   writeInput(texts, numbers);
   engineWatch = watch;
   try {
@@ -249,12 +259,18 @@ function planFlag() {
   return planInput.numbers[planInput.at++] === 1;
 }
 
-// The kinds of engine/described.hpp: text, number, flag, list.
+// The kinds of engine/described.hpp: text, number, flag, list, a list that
+// may be absent (undefined, and then no member of its record).
 function fieldReader(kind, record) {
   if (kind === 0) return planText;
   if (kind === 1) return planNumber;
   if (kind === 2) return planFlag;
+  if (kind === 4) return optionalReader(listReader(record));
   return listReader(record);
+}
+
+function optionalReader(read) {
+  return () => (planFlag() ? read() : undefined);
 }
 
 function listReader(record) {
@@ -273,11 +289,14 @@ function recordReader() {
   for (let i = 0; i < names.length; i++) {
     names[i] = planText();
     const kind = planNumber();
-    reads[i] = fieldReader(kind, kind === 3 ? recordReader() : null);
+    reads[i] = fieldReader(kind, kind >= 3 ? recordReader() : null);
   }
   return () => {
     const record = {};
-    for (let i = 0; i < names.length; i++) record[names[i]] = reads[i]();
+    for (let i = 0; i < names.length; i++) {
+      const value = reads[i]();
+      if (value !== undefined) record[names[i]] = value;
+    }
     return record;
   };
 }

@@ -132,7 +132,7 @@ export function cancelSearch() {
   const { best, job, shown } = search;
   end();
   try {
-    shown.plan({ ...(best ?? optimize(job.rows, job.S, job.K, job.stockMap, 'best')), stopped: true });
+    shown.plan({ ...(best ?? optimize(job.rows, job.S, job.K, job.stockMap, 'best', null, job.offcut)), stopped: true });
   } catch (e) {
     shown.failed(e);
   }

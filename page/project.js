@@ -8,12 +8,13 @@ import { addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tabl
 import { labelFormats, labelFormatOf, labelCsvRows } from './labels.js';
 
 // The six members in this order; every value stays a string as the fields
-// hold it. A label format other than the first follows them, so a project
-// that keeps the default is saved as before.
+// hold it. A label format other than the first and a minimum offcut that is
+// set follow them, so a project that keeps the defaults is saved as before.
 export function projectText(inputs) {
-  const { project, stock, kerf, stocks, priority, labels } = inputs;
+  const { project, stock, kerf, stocks, priority, labels, offcut } = inputs;
   const doc = { project, stock, kerf, stocks, priority, rows: inputs.rows };
   if (labels !== undefined && labels !== labelFormats[0].id) doc.labels = labels;
+  if (offcut !== undefined && offcut !== '' && Number(offcut) !== 0) doc.offcut = offcut;
   return JSON.stringify(doc, null, 2);
 }
 
@@ -32,6 +33,7 @@ export function parseProject(text) {
     priority: projectPriority(doc.priority),
     rows: doc.rows.map(projectRow),
     ...projectLabels(doc.labels),
+    ...(doc.offcut === undefined ? {} : { offcut: projectNumber(doc.offcut) }),
   };
 }
 
@@ -148,6 +150,7 @@ export function saveProject() {
     priority: $('priority').value,
     rows: rows(),
     labels: $('labelformat').value,
+    offcut: $('offcut').value,
   };
   download('QZ_CUTTING_Proje.json', projectText(inputs), 'application/json');
 }
@@ -169,6 +172,7 @@ function applyProject(p) {
   $('project').value = p.project;
   $('stock').value = p.stock;
   $('kerf').value = p.kerf;
+  $('offcut').value = p.offcut ?? '';
   $('rows').replaceChildren();
   addRows(p.rows);
   $('stockRows').replaceChildren();

@@ -4,6 +4,7 @@ import { T } from './texts.js';
 import { fmt, fmtMm, fmtMetres } from './format.js';
 import { drawQuality } from './quality.js';
 import { drawLabels } from './labels.js';
+import { offcutColor, keptRemnants, isKept, offcutStats, drawOffcuts } from './offcuts.js';
 
 const palette = [
   '#ef7777', '#79b4f1', '#82cc8b', '#ff9d40', '#c5a1ed',
@@ -37,6 +38,7 @@ function drawStats(r) {
     [33, fmt(r.patterns.length)],
     [34, fmt((net / used) * 100) + ' %'],
     [35, fmtMetres(rem) + ' m'],
+    ...(r.offcuts ? offcutStats(r) : []),
   ];
   return boxes.map(([n, value]) => `<div class="stat">${T(n)}<b>${value}</b></div>`).join('');
 }
@@ -53,7 +55,8 @@ function drawLegend(r) {
   const positions = new Set();
   for (const p of r.patterns) for (const t of p.parts) positions.add(t.poz);
   const swatch = (text, background) => `<span style="background:${background}">${text}</span>`;
-  return [...positions].map((poz) => swatch(esc(poz), color(poz))).join('') + swatch(T(36), remnantColor);
+  const offcut = r.offcuts ? swatch(T(116), offcutColor) : '';
+  return [...positions].map((poz) => swatch(esc(poz), color(poz))).join('') + swatch(T(36), remnantColor) + offcut;
 }
 
 function drawPiece(t, p, K) {
@@ -66,29 +69,31 @@ function drawPiece(t, p, K) {
     + `<span class="anglelabel angleright">${t.right}°</span></div>`;
 }
 
-function drawStrip(p, K) {
+function drawStrip(p, K, kept) {
   let segments = '';
   for (const t of p.parts) segments += drawPiece(t, p, K).repeat(t.n);
   if (p.rem !== 0) {
-    segments += `<div class="seg" style="width:${(p.rem / p.S) * 100}%;background:${remnantColor}">`
-      + `${fmtMm(p.rem)}</div>`;
+    const look = kept ? `class="seg offcut" style="width:${(p.rem / p.S) * 100}%;background:${offcutColor}"`
+      : `class="seg" style="width:${(p.rem / p.S) * 100}%;background:${remnantColor}"`;
+    segments += `<div ${look}>${fmtMm(p.rem)}</div>`;
   }
   return `<div class="strip">${segments}</div>`;
 }
 
-function drawDetails(p) {
+function drawDetails(p, kept) {
   const parts = p.parts.map((t) => `<b>${esc(t.poz)}</b> ${esc(t.part)}: ${fmtMm(t.L)} mm · `
     + `${t.angle}° / ${t.right}° × ${t.n} (${T(39)} ${t.n * p.count})`);
   const lengths = `${T(40)}: ${fmtMm(p.S)} mm · ${T(41)}: ${fmtMm(p.net)} mm · `
-    + `${T(42)}: ${fmtMm(p.kerf)} mm · ${T(43)}: ${fmtMm(p.rem)} mm / ${T(44)}`;
+    + `${T(42)}: ${fmtMm(p.kerf)} mm · ${T(43)}: ${fmtMm(p.rem)} mm / ${T(44)}`
+    + (kept ? ` · <b class="kept">${T(123)}</b>` : '');
   return `<div class="details"><div>${parts.join(' \u00a0 | \u00a0 ')}</div><div>${lengths}</div></div>`;
 }
 
-function drawBlockContent(p, number, K) {
+function drawBlockContent(p, number, K, kept) {
   const source = p.source === 'inventory' ? T(77) : T(78);
   const label = `${T(37)} ${number} · ${esc(p.code)} · ${fmtMm(p.S)} mm · ${source}`;
   return `<div class="patternhead"><span>${label}</span><span class="badge">${p.count} ${T(38)}</span></div>`
-    + drawStrip(p, K) + drawDetails(p);
+    + drawStrip(p, K, isKept(kept, p)) + drawDetails(p, isKept(kept, p));
 }
 
 // Plans of thousands of patterns: blocks are drawn a group at a time. A group
@@ -111,13 +116,22 @@ let waiting = [];
 let groupsNearView = new Set();
 let groupWatch = null;
 
+// The kept remnants of the plan last asked about, found once per plan, not per block.
+let keptPlan = null;
+let keptSet = null;
+
+function keptOf(r) {
+  if (r !== keptPlan) [keptPlan, keptSet] = [r, keptRemnants(r)];
+  return keptSet;
+}
+
 const groupCount = (r) => Math.ceil(r.patterns.length / blocksPerGroup);
 
 function drawGroupContent(r, group) {
   const end = Math.min((group + 1) * blocksPerGroup, r.patterns.length);
   let blocks = '';
   for (let k = group * blocksPerGroup; k < end; k++) {
-    blocks += `<div class="pattern">${drawBlockContent(r.patterns[k], k + 1, r.K)}</div>`;
+    blocks += `<div class="pattern">${drawBlockContent(r.patterns[k], k + 1, r.K, keptOf(r))}</div>`;
   }
   return blocks;
 }
@@ -197,7 +211,7 @@ function redrawGroup(box, group) {
   const blocks = box.children;
   for (let i = 0; i < blocks.length; i++) {
     const k = group * blocksPerGroup + i;
-    blocks[i].innerHTML = drawBlockContent(drawnPlan.patterns[k], k + 1, drawnPlan.K);
+    blocks[i].innerHTML = drawBlockContent(drawnPlan.patterns[k], k + 1, drawnPlan.K, keptOf(drawnPlan));
   }
 }
 
@@ -223,6 +237,7 @@ export function render(r) {
   $('stats').innerHTML = drawStats(r);
   drawQuality(r, $('priority').value);
   $('orders').innerHTML = r.orders.map(drawOrder).join('');
+  drawOffcuts(r);
   $('legend').innerHTML = drawLegend(r);
   if (r === drawnPlan && $('patterns').children.length === groupCount(r)) redrawBlocks();
   else drawBlocks(r, drawnAtOnce);
