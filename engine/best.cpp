@@ -107,11 +107,11 @@ Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units 
 
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
                       const StockMap& stockMap, std::string_view priority, Watcher* watcher,
-                      std::int64_t codeSteps) {
+                      units offcut, std::int64_t codeSteps) {
   if (priority == "optimal")
-    return optimal(data, defaultS, K, stockMap, watcher, Goal::material, codeSteps);
+    return optimal(data, defaultS, K, stockMap, watcher, Goal::material, offcut, codeSteps);
   if (priority == "stock")
-    return optimal(data, defaultS, K, stockMap, watcher, Goal::purchase, codeSteps);
+    return optimal(data, defaultS, K, stockMap, watcher, Goal::purchase, offcut, codeSteps);
   const StockIndex stock(stockMap);
   if (priority != "best")
     return withQuality(optimizeTrial(data, defaultS, K, stockMap, priority), defaultS, stock);

@@ -36,6 +36,7 @@ enum class Goal { material, purchase };
 
 // The strategies "optimal" and "stock"; codeSteps as for optimize.
 Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher, Goal goal, std::int64_t codeSteps);
+                     const StockMap& stockMap, Watcher* watcher, Goal goal, units offcut,
+                     std::int64_t codeSteps);
 
 } // namespace qz

@@ -182,9 +182,11 @@ public:
 // each code's search may take, 0 for a budget sized to the code (100
 // million steps, a fraction of a second natively, for a code of up to 40
 // lengths, growing with the square of its lengths beyond, to at most 50
-// times that).
+// times that). With a minimum offcut length they prefer, among packings
+// equal in all their goals, the one that leaves the least scrap (remnants
+// shorter than it).
 Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
                       const StockMap& stockMap, std::string_view priority = "best",
-                      Watcher* watcher = nullptr, std::int64_t codeSteps = 0);
+                      Watcher* watcher = nullptr, units offcut = 0, std::int64_t codeSteps = 0);
 
 } // namespace qz

@@ -10,6 +10,7 @@
 #include "clamped.hpp"
 #include "solver/bound.hpp"
 #include "solver/purchase.hpp"
+#include "solver/scrap.hpp"
 #include "solver/solver.hpp"
 
 #include <algorithm>
@@ -232,7 +233,7 @@ template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
 } // namespace
 
 Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher, Goal goal,
+                     const StockMap& stockMap, Watcher* watcher, Goal goal, units offcut,
                      std::int64_t codeSteps) {
   std::vector<Code> codes;
   Workspaces work;
@@ -255,6 +256,7 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
     for (const Item& item : c.items.items)
       pieceList.push_back({item.L, item.n});
     c.problem = solver::problemOf(pieceList, K, stock.entries(c.items.code), defaultS);
+    c.problem.offcut = offcut;
     for (const Order& o : c.best.orders) {
       c.bestRank.material = plus(c.bestRank.material, times(o.bars, o.S));
       c.bestRank.bought = plus(c.bestRank.bought, times(o.purchase, o.S));
@@ -301,6 +303,8 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
                         progressEvery, tick);
     solver::improve(c.searched, c.pool, c.outcome, steps);
     base += steps.done();
+    // Outside the proof: the same material, purchase and bars as fewer, longer offcuts.
+    solver::lessScrap(c.problem, c.outcome.best);
   }
   return assemble(codes, K, work.best);
 }

@@ -26,7 +26,7 @@ Result<Plan> run(Inputs in, std::int64_t codeSteps) {
   if (!stockMap.ok())
     return Result<Plan>::fail(stockMap.failure.text, stockMap.failure.detail);
   auto plan = optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority,
-                       nullptr, codeSteps);
+                       nullptr, *offcut.value, codeSteps);
   if (plan.ok())
     keepOffcuts(*plan.value, *offcut.value);
   return plan;

@@ -33,6 +33,8 @@ Rank rank(const Problem& problem, const Solution& solution) {
     bars[static_cast<std::size_t>(u.cut.length)] += u.bars;
     r.bars += u.bars;
     ++r.cuts;
+    if (units rem = s.S - load(problem, u.cut); rem < problem.offcut)
+      r.scrap = plus(r.scrap, times(u.bars, rem));
   }
   for (std::size_t j = 0; j < bars.size(); ++j)
     if (problem.stock[j].buyable && bars[j] > problem.stock[j].onHand)
@@ -43,7 +45,8 @@ Rank rank(const Problem& problem, const Solution& solution) {
 bool purchaseFirst(const Rank& a, const Rank& b) {
   if (a.bought != b.bought)
     return a.bought < b.bought;
-  return Rank{a.material, 0, a.bars, a.cuts} < Rank{b.material, 0, b.bars, b.cuts};
+  return Rank{a.material, 0, a.bars, a.cuts, a.scrap} <
+         Rank{b.material, 0, b.bars, b.cuts, b.scrap};
 }
 
 bool valid(const Problem& problem, const Solution& solution) {

@@ -27,6 +27,7 @@ struct Problem {
   std::vector<units> cost;          // distinct piece costs (length plus kerf), descending
   std::vector<std::int64_t> demand; // pieces of each cost
   std::vector<Stock> stock;         // distinct lengths that take at least one piece, ascending
+  units offcut = 0;                 // remnants shorter are scrap; 0: no offcuts kept
 };
 
 // One way to cut a bar: which length, and how many pieces of each cost.
@@ -43,10 +44,13 @@ struct Use {
 using Solution = std::vector<Use>;
 
 // Compared in the order of the strategy "best": material (equivalently
-// remnant), bought length, bars; then, beyond it, distinct cuts.
+// remnant), bought length, bars; then, beyond it, scrap (the remnants
+// shorter than the minimum offcut, so the same material comes back as fewer,
+// longer offcuts) and distinct cuts.
 struct Rank {
   units material = 0, bought = 0;
   std::int64_t bars = 0, cuts = 0;
+  units scrap = 0;
   bool operator<(const Rank& o) const {
     if (material != o.material)
       return material < o.material;
@@ -54,6 +58,8 @@ struct Rank {
       return bought < o.bought;
     if (bars != o.bars)
       return bars < o.bars;
+    if (scrap != o.scrap)
+      return scrap < o.scrap;
     return cuts < o.cuts;
   }
 };
@@ -62,8 +68,8 @@ Rank rank(const Problem& problem, const Solution& solution);
 // Adds more's bars to into, those of a cut already there to its count.
 void merge(Solution& into, const Solution& more);
 
-// The order of the strategy "stock": bought length, then material, bars
-// and distinct cuts; true when a comes first.
+// The order of the strategy "stock": bought length, then material, bars,
+// scrap and distinct cuts; true when a comes first.
 bool purchaseFirst(const Rank& a, const Rank& b);
 
 // The cost of the pieces of a cut.

@@ -1,6 +1,9 @@
 #include "support.hpp"
 #include "text_icu.hpp"
 
+#include <random>
+#include <tuple>
+
 namespace qz {
 namespace {
 
@@ -86,6 +89,51 @@ TEST(Offcuts, TheSettingIsALengthOrEmpty) {
     EXPECT_FALSE(r.ok()) << text;
     EXPECT_EQ(r.failure.text, 114) << text;
   }
+}
+
+} // namespace
+} // namespace qz
+
+namespace qz {
+namespace {
+
+units scrapOf(const Plan& plan, units least) {
+  units scrap = 0;
+  for (const Pattern& p : plan.patterns)
+    scrap += p.rem < least ? p.rem * p.count : 0;
+  return scrap;
+}
+
+// The preference for less scrap acts only among plans equal in every goal,
+// and there it leaves less scrap.
+TEST(Offcuts, LessScrapNeverCostsAGoal) {
+  std::mt19937 rng(28);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  units scrapOff = 0, scrapOn = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<CutRow> rows;
+    for (int i = pick(2, 6); i > 0; --i)
+      rows.push_back(test::row("P" + std::to_string(i), std::to_string(pick(200, 2900)),
+                               std::to_string(pick(1, 12))));
+    StockMap stock =
+        pick(0, 1) ? test::stockOf("A", {{5000, pick(0, 6)}, {6500, pick(0, 4)}}) : StockMap{};
+    units least = mmUnits(pick(0, 1) ? 500 : 1000), K = mmUnits(pick(0, 5));
+    for (const char* priority : {"optimal", "stock"}) {
+      Plan off = test::planOf(optimize(rows, mmUnits(6000), K, stock, priority));
+      Plan on = test::planOf(optimize(rows, mmUnits(6000), K, stock, priority, nullptr, least));
+      test::expectConsistent(on);
+      ASSERT_EQ(on.quality.size(), 1u);
+      const Quality &q = on.quality[0], &r = off.quality[0];
+      EXPECT_EQ(std::tuple(q.used, q.bought, q.proven), std::tuple(r.used, r.bought, r.proven))
+          << priority;
+      EXPECT_EQ(on.totalBars, off.totalBars) << priority;
+      EXPECT_LE(scrapOf(on, least), scrapOf(off, least)) << priority;
+      scrapOff += scrapOf(off, least);
+      scrapOn += scrapOf(on, least);
+    }
+  }
+  EXPECT_LT(scrapOn, scrapOff);
 }
 
 } // namespace

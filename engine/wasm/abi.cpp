@@ -364,7 +364,7 @@ QZ_EXPORT(qz_optimize) int qzOptimize() {
   qz::units offcut = in.whole();
   releaseInput();
   ScriptWatcher watcher(offcut);
-  auto r = qz::optimize(data, defaultS, K, stockMap, priority, &watcher);
+  auto r = qz::optimize(data, defaultS, K, stockMap, priority, &watcher, offcut);
   // The rows are no longer needed; give their memory back before the plan is written.
   std::vector<qz::CutRow>().swap(data);
   if (!r.ok())
