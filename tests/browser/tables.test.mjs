@@ -27,9 +27,11 @@ const labelled = [
   [2, '', ' '],
   [3, '', ' '],
   [4, '', ' '],
+  [115, '', ' '],
   ...[69, 71, 70, 79, 80, 81, 82, 87, 110, 22, 3, 73, 5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17, 94].map((n) => [n, '', '']),
   [18, '02 / ', ''],
   ...[91, 19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 27, 28].map((n) => [n, '', '']),
+  ...[119, 120, 121, 22, 124, 14].map((n) => [n, '', '']),
   [29, '03 / ', ''],
   [65, '', ''],
   [108, '03 / ', ''],
@@ -52,6 +54,7 @@ test('the document holds every element in its place', async () => {
     orders: 'TBODY', visual: 'SECTION', legend: 'DIV', patterns: 'DIV',
     progress: 'DIV', progressText: 'SPAN', cancel: 'BUTTON', quality: 'P', qualityText: 'SPAN', offer: 'BUTTON',
     labels: 'BUTTON', labelview: 'SECTION', labelformat: 'SELECT', labelcsv: 'BUTTON', labelcount: 'SPAN', labelsheets: 'DIV',
+    offcut: 'INPUT', offcutbox: 'DIV', offcutcsv: 'BUTTON', addoffcuts: 'BUTTON', offcuts: 'TBODY',
   };
   for (const [id, tag] of Object.entries(ids)) {
     assert.equal(await page.$eval(`#${id}`, (e) => e.tagName), tag, id);
