@@ -6,7 +6,12 @@
 // saved against "best"; and time per job natively (build/bench/qz-quality)
 // and as wasm through page/engine.js. Checks that both builds give the same
 // figures and that neither strategy is worse than "best" in its own order
-// ("stock" never buys more). Not part of ctest.
+// ("stock" never buys more). With a minimum offcut length of 500 and
+// 1,000 mm, how much of the scrap (remnants shorter than it) of "optimal"
+// and "stock" the preference for less scrap among equal plans turns into
+// offcuts, against the same strategy without the setting, and that no code
+// is worse in any goal (wasm alone, on the first OFFCUT_JOBS jobs of each
+// family, 50 unless set). Not part of ctest.
 //
 //   node bench/quality.mjs [JOBS [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
 import { execFileSync } from 'node:child_process';
@@ -150,9 +155,46 @@ function reportStock(native, wasm) {
   console.log(`  "stock" wasm            median ${ms(quantile(w, 0.5))}  p99 ${ms(quantile(w, 0.99))}  max ${ms(w[w.length - 1])} ms`);
 }
 
+const scrapOf = (plan, least) => plan.patterns.reduce((sum, p) => sum + (p.rem < least ? p.count * p.rem : 0), 0);
+const remnantOf = (plan) => plan.patterns.reduce((sum, p) => sum + p.count * p.rem, 0);
+
+// A code of on worse than the same code of off in one of the goals of the strategy.
+function worseIn(on, off, priority) {
+  const goals = priority === 'stock' ? ['bought', 'used', 'bars'] : ['used', 'bought', 'bars'];
+  return on.some((q, k) => goals.some((g) => q[g] > off[k][g]));
+}
+
+function reportOffcuts(family, list) {
+  for (const priority of ['optimal', 'stock']) {
+    for (const least of [500 * engine.unit, 1000 * engine.unit]) {
+      const sum = { remnant: 0, off: 0, on: 0 };
+      let worse = 0;
+      let changed = 0;
+      for (const job of list) {
+        const { S, K, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks });
+        const off = engine.optimize(job.rows, S, K, stockMap, priority);
+        const on = engine.optimize(job.rows, S, K, stockMap, priority, null, least);
+        sum.remnant += remnantOf(off);
+        sum.off += scrapOf(off, least);
+        sum.on += scrapOf(on, least);
+        if (worseIn(figures(on), figures(off), priority)) worse++;
+        if (scrapOf(on, least) !== scrapOf(off, least)) changed++;
+      }
+      const m = (u) => (u / 1e6).toFixed(1);
+      const pct = sum.off ? ((100 * (sum.off - sum.on)) / sum.off).toFixed(2) : '-';
+      console.log(
+        `  "${priority}" offcuts from ${least / engine.unit} mm: scrap ${m(sum.off)} -> ${m(sum.on)} m of ${m(sum.remnant)} m remnant,`
+          + ` ${m(sum.off - sum.on)} m (${pct} %) more in offcuts; ${changed} of ${list.length} jobs changed, ${worse} worse in a goal`,
+      );
+    }
+  }
+}
+
 engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
 const native = nativeRuns();
 const wasm = wasmRuns();
+const offcutJobs = Number(process.env.OFFCUT_JOBS ?? 50);
 for (const family of Object.keys(jobs)) {
   report(family, native.filter((l) => l.family === family), wasm.filter((l) => l.family === family));
+  reportOffcuts(family, jobs[family].slice(0, offcutJobs));
 }
