@@ -322,20 +322,3 @@ test('a bad minimum offcut length is refused with text 114', () => {
   assert.equal(r.code, 2);
   assert.match(r.err, /usage.*--offcut MM/);
 });
-
-test('plans with offcuts are the same from qz-plan and from the wasm engine', async () => {
-  const engine = await import('../../page/engine.js');
-  const { families } = await import('../../bench/jobs.mjs');
-  engine.init(readFileSync(process.env.QZ_WASM ?? 'build/wasm/engine.wasm'));
-  for (const [family, jobs] of Object.entries(families(4))) {
-    jobs.forEach((job, i) => {
-      for (const priority of ['best', 'stock']) {
-        const native = runProject({ ...job, priority, offcut: '500' });
-        const { S, K, offcut, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks, offcut: '500' });
-        const wasm = engine.optimize(job.rows, S, K, stockMap, priority, null, offcut);
-        assert.ok(wasm.offcuts, `${family} ${i} ${priority}`);
-        assert.equal(JSON.stringify(wasm), JSON.stringify(native.json.plan), `${family} ${i} ${priority}`);
-      }
-    });
-  }
-});

@@ -43,9 +43,10 @@ function runProject(project) {
   const stocks = p.stocks.map((entry) => entry.map((t) => t.trim()));
   try {
     const { S, K } = engine.settings(numberField(p.stock), numberField(p.kerf), rows.length);
+    const offcut = engine.offcutLength(numberField(p.offcut ?? ''));
     const stockMap = engine.getStockMap(K, stocks);
     const priority = options.includes(p.priority) ? p.priority : '';
-    return { ok: true, plan: engine.optimize(rows, S, K, stockMap, priority) };
+    return { ok: true, plan: engine.optimize(rows, S, K, stockMap, priority, null, offcut) };
   } catch (e) {
     if (e.text === undefined) throw e;
     return { ok: false, text: e.text, detail: e.detail };
@@ -275,6 +276,19 @@ function stockJobs() {
   return jobs;
 }
 
+// Offcuts from 500 mm, under a greedy strategy and under both searches.
+function offcutJobs() {
+  const jobs = {};
+  for (const [family, list] of Object.entries(families(3))) {
+    list.forEach((job, i) => {
+      for (const priority of ['best', 'optimal', 'stock']) {
+        jobs[`${family} ${i} under "${priority}" with offcuts`] = { ...job, priority, offcut: '500' };
+      }
+    });
+  }
+  return jobs;
+}
+
 describe('the same plans as the native qz-plan', () => {
   const locale = new Intl.Collator().resolvedOptions().locale;
   const refusedRow = {
@@ -306,6 +320,9 @@ describe('the same plans as the native qz-plan', () => {
     'generated short': generate({ codes: 2, items: 40, pieces: 2000, minMm: 100, maxMm: 5000, priority: 'short', seed: 7 }),
     'generated optimal': generate({ codes: 3, items: 60, pieces: 1500, minMm: 300, maxMm: 2500, priority: 'optimal', seed: 3 }),
     ...stockJobs(),
+    ...offcutJobs(),
+    'offcuts of the sample from its remnant of 440 mm': { ...sample, offcut: '440' },
+    'offcut refused': { ...sample, offcut: '-1' },
     'one bar less, optimal': () => ({ ...JSON.parse(readFileSync('examples/one-bar-less.json', 'utf8')), priority: 'optimal' }),
     'refused row under optimal': { ...refusedRow, priority: 'optimal' },
     'refused row under best': refusedRow,
