@@ -26,6 +26,8 @@ nlohmann::ordered_json figures(const qz::Plan& plan) {
                      {"proven", q.proven},
                      {"bought", q.bought},
                      {"boughtBound", q.boughtBound},
+                     {"onHand", q.onHand},
+                     {"startUsed", q.startUsed},
                      {"bars", bars}});
   }
   return codes;
