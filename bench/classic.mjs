@@ -6,12 +6,11 @@
 // "best". Not part of ctest.
 //
 //   node bench/classic.mjs [PER_SIZE [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { families } from './families.mjs';
 import * as engine from '../page/engine.js';
+import { qzQuality } from './native.mjs';
 
 const build = process.env.QZ_BUILD ?? 'build';
 const per = Number(process.argv[2] ?? 5);
@@ -34,17 +33,6 @@ function wasmRuns() {
   return lines;
 }
 
-function nativeRuns() {
-  const dir = mkdtempSync(join(tmpdir(), 'qz-classic-'));
-  try {
-    const file = join(dir, 'jobs.json');
-    writeFileSync(file, JSON.stringify(jobs));
-    const out = execFileSync(join(build, 'bench/qz-quality'), [file, 'best', 'optimal'], { encoding: 'utf8', maxBuffer: 1 << 28 });
-    return out.trim().split('\n').map((l) => JSON.parse(l));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const s = (v) => (v / 1000).toFixed(2).padStart(6);
@@ -81,7 +69,7 @@ function report(family, list, native, wasm) {
 }
 
 engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
-const native = nativeRuns();
+const native = qzQuality(build, jobs, ['best', 'optimal']);
 const wasm = wasmRuns();
 for (const [family, list] of Object.entries(jobs)) {
   const of = (lines) => lines.filter((l) => l.family === family);

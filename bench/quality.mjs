@@ -14,12 +14,11 @@
 // family, 50 unless set). Not part of ctest.
 //
 //   node bench/quality.mjs [JOBS [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { families } from './jobs.mjs';
 import * as engine from '../page/engine.js';
+import { qzQuality } from './native.mjs';
 
 const build = process.env.QZ_BUILD ?? 'build';
 const count = Number(process.argv[2] ?? 200);
@@ -51,17 +50,6 @@ function wasmRuns() {
   return lines;
 }
 
-function nativeRuns() {
-  const dir = mkdtempSync(join(tmpdir(), 'qz-quality-'));
-  try {
-    const file = join(dir, 'jobs.json');
-    writeFileSync(file, JSON.stringify(jobs));
-    const out = execFileSync(join(build, 'bench/qz-quality'), [file], { encoding: 'utf8', maxBuffer: 1 << 28 });
-    return out.trim().split('\n').map((l) => JSON.parse(l));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const ms = (v) => v.toFixed(1).padStart(7);
@@ -191,7 +179,7 @@ function reportOffcuts(family, list) {
 }
 
 engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
-const native = nativeRuns();
+const native = qzQuality(build, jobs);
 const wasm = wasmRuns();
 const offcutJobs = Number(process.env.OFFCUT_JOBS ?? 50);
 for (const family of Object.keys(jobs)) {
