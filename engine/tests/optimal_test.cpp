@@ -15,6 +15,12 @@ namespace {
 using test::mmUnits;
 using test::row;
 
+// The sample project: bar 6000, kerf 6, its bars on hand.
+Plan samplePlan(std::string_view priority) {
+  return test::planOf(
+      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), priority));
+}
+
 std::vector<CutRow> frameRows() {
   return {row("P1", "2909", "12"), row("P2", "2540", "1"), row("P3", "1250", "2"),
           row("P4", "491", "1"), row("P5", "473", "13")};
@@ -43,10 +49,8 @@ TEST(Optimal, OneBarLessThanBestOnAWindowFrameJob) {
 }
 
 TEST(Optimal, BestAlreadyOptimalKeepsItsPlan) {
-  Plan best = test::planOf(
-      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "best"));
-  Plan optimal = test::planOf(
-      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "optimal"));
+  Plan best = samplePlan("best");
+  Plan optimal = samplePlan("optimal");
   test::expectConsistent(optimal);
   EXPECT_LE(compare(optimal, best), 0);
   ASSERT_EQ(optimal.quality.size(), 1u);
@@ -457,10 +461,8 @@ TEST(Stock, WatcherSeesPlansThatBuyNoMoreThanBest) {
 }
 
 TEST(Stock, SampleBuysNothingAndCutsLessThanBest) {
-  Plan best = test::planOf(
-      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "best"));
-  Plan stock = test::planOf(
-      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), "stock"));
+  Plan best = samplePlan("best");
+  Plan stock = samplePlan("stock");
   test::expectConsistent(stock);
   Tally b = tally(best)["T64 F 01"], s = tally(stock)["T64 F 01"];
   EXPECT_EQ(b.bought, 0);
