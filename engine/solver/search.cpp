@@ -1,7 +1,9 @@
 #include "search.hpp"
 
+#include "bound.hpp"
 #include "colgen.hpp"
 #include "exact.hpp"
+#include "fill.hpp"
 #include "repack.hpp"
 #include "rounding.hpp"
 
@@ -34,9 +36,24 @@ constexpr std::int64_t tailSteps = 1'000'000;
 // prove their answer, which dives cannot; beyond, the tree is too large.
 constexpr std::int64_t exhaustWholeAt = 60;
 constexpr std::int64_t exhaustWholeSteps = 5'000'000;
+// The share of the search's steps for filling bars within the bound's
+// remnant after the first dive: a tenth, 10 million of a workshop code's
+// 100 million, finds the packings of pieces cut from 40 to 200 bars, and a
+// code that has none within it keeps nine tenths for the dives.
+constexpr std::int64_t fillShare = 10;
 
 std::int64_t piecesOf(const Problem& p) {
   return std::accumulate(p.demand.begin(), p.demand.end(), std::int64_t{0});
+}
+
+// Whether filling bars within the bound's remnant is worth a share of the
+// steps: where the bound leaves less remnant than the shortest piece, every
+// bar must be all but full, few fillings qualify and the filling finds the
+// packing that dives miss by a bar, as with pieces cut from whole bars; with
+// one length every packing at the bound is as good in every goal.
+bool nearlyFull(const Problem& problem, units bound) {
+  return problem.stock.size() == 1 && !problem.cost.empty() &&
+         bound - trivialBound(problem) < problem.cost.back();
 }
 
 struct Diver {
@@ -128,7 +145,15 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
     if (e.finished)
       return true;
   }
-  for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
+  if (!d.reached() && !steps.spent())
+    d.dive(problem, {}, 0, 0, root);
+  if (!d.reached() && nearlyFull(problem, bound)) {
+    auto found = steps.within(steps.limit() / fillShare,
+                              [&](Steps& s) { return fill(problem, bound + 1, s); });
+    if (found)
+      d.offer(std::move(*found));
+  }
+  for (int limit = 1; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
     d.dive(problem, {}, 0, limit, root);
   // Dives leave their remnant in a few bars, which cutting anew may remove.
   if (!d.reached()) {

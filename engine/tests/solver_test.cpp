@@ -8,6 +8,7 @@
 #include "solver/colgen.hpp"
 #include "solver/counts.hpp"
 #include "solver/exact.hpp"
+#include "solver/fill.hpp"
 #include "solver/knapsack.hpp"
 #include "solver/lp.hpp"
 #include "solver/repack.hpp"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 
@@ -267,15 +269,21 @@ Problem issueCase() {
   return problemOf({{2909, 12}, {2540, 1}, {1250, 2}, {491, 1}, {473, 13}}, 4, {}, 6000);
 }
 
-TEST(Search, ClosesTheGapOfTheGreedyPacking) {
-  Problem p = issueCase();
-  // One bar for each piece: valid and far from the least material.
+// One bar of the first length for each piece: valid and far from the least
+// material.
+Solution barPerPiece(const Problem& p) {
   Solution start;
   for (std::size_t i = 0; i < p.cost.size(); ++i) {
     Cut one{0, std::vector<std::int64_t>(p.cost.size(), 0)};
     one.count[i] = 1;
     start.push_back({one, p.demand[i]});
   }
+  return start;
+}
+
+TEST(Search, ClosesTheGapOfTheGreedyPacking) {
+  Problem p = issueCase();
+  Solution start = barPerPiece(p);
   ASSERT_TRUE(valid(p, start));
   std::vector<Cut> pool;
   Steps steps(plenty);
@@ -539,6 +547,83 @@ TEST(Exhaust, SameAnswerAndStepsAsTryingEveryFilling) {
       EXPECT_EQ(bulk.done(), plainSteps.done());
       EXPECT_EQ(b.finished, e.finished);
     }
+  }
+}
+
+// m bars of S cut at random points into pieces of 5 to 40 % of the bar:
+// a packing at the bound leaves no remnant in any bar.
+Problem cutBars(std::uint32_t seed, int m, int S) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::map<units, std::int64_t> counts;
+  for (int b = 0; b < m; ++b) {
+    int left = S;
+    while (left > S * 2 / 5) {
+      int L = pick(S / 20, std::min(S * 2 / 5, left - S / 20));
+      ++counts[L];
+      left -= L;
+    }
+    ++counts[left];
+  }
+  return problemOf({counts.begin(), counts.end()}, 0, {}, S);
+}
+
+// A search, not a proof: it finds the packing of most such pieces, and what
+// it finds is one.
+TEST(Fill, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
+  int found = 0;
+  for (std::uint32_t seed = 0; seed < 12; ++seed) {
+    int m = 20 + static_cast<int>(seed) * 5;
+    Problem p = cutBars(seed, m, 10000);
+    Steps steps(plenty);
+    if (auto packed = fill(p, units{m} * 10000 + 1, steps)) {
+      ++found;
+      EXPECT_TRUE(valid(p, *packed)) << seed;
+      EXPECT_EQ(rank(p, *packed).material, units{m} * 10000) << seed;
+    }
+    // No packing uses less than the pieces.
+    Steps more(plenty);
+    EXPECT_FALSE(fill(p, units{m} * 10000, more)) << seed;
+  }
+  EXPECT_GE(found, 10);
+}
+
+// With remnant to spare and lengths on hand in limited numbers, what it
+// finds is a packing within the stock and below the material asked.
+TEST(Fill, KeepsTheStockAndStaysBelow) {
+  std::mt19937 rng(9);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int found = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::pair<units, std::int64_t>> pieces;
+    for (int i = 0, n = pick(2, 12); i < n; ++i)
+      pieces.push_back({pick(300, 2900), pick(1, 8)});
+    std::vector<StockEntry> stock{{6500, pick(0, 3)}, {5000, pick(0, 3)}};
+    Problem p = problemOf(pieces, 4, stock, 6000);
+    units below = quickBound(p) + pick(0, 2) * 6000;
+    Steps steps(1'000'000);
+    if (auto packed = fill(p, below, steps)) {
+      ++found;
+      EXPECT_TRUE(valid(p, *packed)) << round;
+      EXPECT_LT(rank(p, *packed).material, below) << round;
+    }
+  }
+  EXPECT_GT(found, 20);
+}
+
+// The whole search: pieces cut from 40 bars go back into 40 bars, proven,
+// where the dives through the relaxation alone end a bar over.
+TEST(Search, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
+  for (std::uint32_t seed = 100; seed < 103; ++seed) {
+    Problem p = cutBars(seed, 40, 10000);
+    std::vector<Cut> pool;
+    Steps assessing(sized(20'000'000, p));
+    Outcome o = assess(p, barPerPiece(p), pool, assessing);
+    Steps searching(sized(100'000'000, p));
+    improve(p, pool, o, searching);
+    EXPECT_TRUE(valid(p, o.best)) << seed;
+    EXPECT_EQ(o.used, 400'000) << seed;
+    EXPECT_TRUE(o.proven) << seed;
   }
 }
 
