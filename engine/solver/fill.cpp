@@ -19,9 +19,8 @@ constexpr std::size_t kept = 4;
 // bars that two miss, and four rarely add one.
 constexpr int turnLimit = 3;
 // Pieces left from which every kept filling is tried, whatever the turns:
-// about ten bars, where a wrong turn shows within a few bars; at 24 the
-// packings of pieces cut from 200 bars are missed, at 60 the tries of the
-// last bars take the steps of the turns before them.
+// about ten bars of pieces cut from whole bars; from 30 on, three of the
+// benchmark's fifteen such jobs stay a bar over, from 45 on one.
 constexpr std::int64_t tailPieces = 45;
 
 struct Filling {
