@@ -1,5 +1,6 @@
 #include "fill.hpp"
 
+#include "bound.hpp"
 #include "clamped.hpp"
 
 #include <algorithm>
@@ -157,6 +158,11 @@ struct Filler {
 };
 
 } // namespace
+
+bool nearlyFull(const Problem& problem, units bound) {
+  return problem.stock.size() == 1 && !problem.cost.empty() &&
+         bound - trivialBound(problem) < problem.cost.back();
+}
 
 std::optional<Solution> fill(const Problem& problem, units below, Steps& steps) {
   units pieces = 0;

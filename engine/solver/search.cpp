@@ -1,6 +1,5 @@
 #include "search.hpp"
 
-#include "bound.hpp"
 #include "colgen.hpp"
 #include "exact.hpp"
 #include "fill.hpp"
@@ -44,16 +43,6 @@ constexpr std::int64_t fillShare = 10;
 
 std::int64_t piecesOf(const Problem& p) {
   return std::accumulate(p.demand.begin(), p.demand.end(), std::int64_t{0});
-}
-
-// Whether filling bars within the bound's remnant is worth a share of the
-// steps: where the bound leaves less remnant than the shortest piece, every
-// bar must be all but full, few fillings qualify and the filling finds the
-// packing that dives miss by a bar, as with pieces cut from whole bars; with
-// one length every packing at the bound is as good in every goal.
-bool nearlyFull(const Problem& problem, units bound) {
-  return problem.stock.size() == 1 && !problem.cost.empty() &&
-         bound - trivialBound(problem) < problem.cost.back();
 }
 
 struct Diver {

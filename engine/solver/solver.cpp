@@ -4,6 +4,7 @@
 #include "clamped.hpp"
 #include "colgen.hpp"
 #include "counts.hpp"
+#include "fill.hpp"
 #include "purchase.hpp"
 #include "search.hpp"
 
@@ -31,6 +32,26 @@ constexpr std::int64_t growthLimit = 50;
 // dozen branches, each a relaxation of a few hundred thousand steps and
 // perhaps dives; more prove few codes more.
 constexpr std::int64_t branchTenths = 9;
+// The share of the relaxation's steps for filling bars before it: a
+// tenth, as the search gives.
+constexpr std::int64_t fillShare = 10;
+
+// A packing at the pieces' own bound, sought before the relaxation where
+// that bound is nearly full: the relaxation of many costs takes seconds
+// where all its bars are full (it is as degenerate as can be), and filling
+// bars finds most such packings in a tenth of the steps. A workshop code
+// of no more costs than the budgets are made for keeps its course.
+std::optional<Solution> filledFirst(const Problem& problem, units used, Steps& steps) {
+  units quick = quickBound(problem);
+  if (static_cast<std::int64_t>(problem.cost.size()) <= workshopCosts || used <= quick ||
+      !nearlyFull(problem, quick))
+    return std::nullopt;
+  auto found = steps.within(steps.limit() / fillShare,
+                            [&](Steps& s) { return fill(problem, quick + 1, s); });
+  if (found && valid(problem, *found))
+    return found;
+  return std::nullopt;
+}
 
 int classOf(const Problem& problem, units cost) {
   auto at = std::lower_bound(problem.cost.begin(), problem.cost.end(), cost, std::greater<>());
@@ -109,7 +130,11 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
   out.best = std::move(known);
   if (!tractable(problem))
     out.bound = quickBound(problem);
-  else {
+  else if (auto full = filledFirst(problem, out.used, steps)) {
+    out.best = std::move(*full);
+    out.used = rank(problem, out.best).material;
+    out.bound = quickBound(problem);
+  } else {
     out.root = relax(problem, pool, out.used, steps);
     out.bound = out.root.bound;
     out.relaxed = !steps.spent();

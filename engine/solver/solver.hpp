@@ -51,6 +51,8 @@ struct Outcome {
 
 // The bound for a known packing of the problem: its material, the rounded
 // relaxation bound, and whether they meet. pool receives the cuts found.
+// A code of many lengths whose pieces nearly fill whole bars is first
+// filled bar by bar; a packing at the pieces' own bound ends it there.
 Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, Steps& steps);
 
 // Searches for a packing better than outcome.best, down to outcome.bound;
