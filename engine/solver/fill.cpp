@@ -24,6 +24,12 @@ constexpr int turnLimit = 3;
 // benchmark's fifteen such jobs stay a bar over, from 45 on one.
 constexpr std::int64_t tailPieces = 45;
 
+// The fewest pieces a bar holds on average for filling to be tried: with
+// three to a bar, as in triplets, a full bar is fixed by two of its pieces,
+// filling finds few such packings and the relaxation's dives find them in
+// a tenth of the time; pieces cut from whole bars hold four or more.
+constexpr std::int64_t piecesPerBar = 4;
+
 struct Filling {
   int length = 0;
   std::vector<std::int64_t> count;
@@ -160,8 +166,13 @@ struct Filler {
 } // namespace
 
 bool nearlyFull(const Problem& problem, units bound) {
-  return problem.stock.size() == 1 && !problem.cost.empty() &&
-         bound - trivialBound(problem) < problem.cost.back();
+  if (problem.stock.size() != 1 || problem.cost.empty() ||
+      bound - trivialBound(problem) >= problem.cost.back())
+    return false;
+  std::int64_t pieces = 0;
+  for (std::int64_t n : problem.demand)
+    pieces = plus(pieces, n);
+  return times(pieces, problem.stock.front().S) >= times(piecesPerBar, bound);
 }
 
 std::optional<Solution> fill(const Problem& problem, units below, Steps& steps) {

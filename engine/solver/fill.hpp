@@ -22,9 +22,10 @@ namespace qz::solver {
 
 // Whether filling bars to bound is worth a share of the steps: where the
 // bound leaves less remnant than the shortest piece, every bar must be all
-// but full, few fillings qualify and the filling finds the packing that
-// dives miss by a bar, as with pieces cut from whole bars; with one length
-// every packing at the bound is as good in every goal.
+// but full, few fillings qualify and, where bars hold four pieces or more
+// on average, the filling finds the packing that dives miss by a bar, as
+// with pieces cut from whole bars; with one length every packing at the
+// bound is as good in every goal.
 bool nearlyFull(const Problem& problem, units bound);
 
 // A packing of problem with material below below, or nothing when the

@@ -33,14 +33,16 @@ constexpr std::int64_t growthLimit = 50;
 // perhaps dives; more prove few codes more.
 constexpr std::int64_t branchTenths = 9;
 // The share of the relaxation's steps for filling bars before it: a
-// tenth, as the search gives.
+// tenth, as the search gives, 34 million steps for pieces cut from 40 bars,
+// which most find within 5 million.
 constexpr std::int64_t fillShare = 10;
 
 // A packing at the pieces' own bound, sought before the relaxation where
-// that bound is nearly full: the relaxation of many costs takes seconds
-// where all its bars are full (it is as degenerate as can be), and filling
-// bars finds most such packings in a tenth of the steps. A workshop code
-// of no more costs than the budgets are made for keeps its course.
+// filling bars is worth it there: the relaxation of many costs takes
+// seconds where all its bars are full (it is as degenerate as can be), and
+// filling bars finds most such packings within a few million steps. A
+// workshop code of no more costs than the budgets are made for keeps its
+// course.
 std::optional<Solution> filledFirst(const Problem& problem, units used, Steps& steps) {
   units quick = quickBound(problem);
   if (static_cast<std::int64_t>(problem.cost.size()) <= workshopCosts || used <= quick ||
