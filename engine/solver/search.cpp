@@ -124,7 +124,7 @@ struct Diver {
 } // namespace
 
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
-            Steps& steps, const Start& root) {
+            Steps& steps, const Start& root, bool filled) {
   Diver d{problem, bound, pool, best, rank(problem, best), steps};
   if (piecesOf(problem) <= exhaustWholeAt) {
     Exhaustion e = steps.within(exhaustWholeSteps,
@@ -136,7 +136,7 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
   }
   if (!d.reached() && !steps.spent())
     d.dive(problem, {}, 0, 0, root);
-  if (!d.reached() && nearlyFull(problem, bound)) {
+  if (!d.reached() && !filled && nearlyFull(problem, bound)) {
     auto found = steps.within(steps.limit() / fillShare,
                               [&](Steps& s) { return fill(problem, bound + 1, s); });
     if (found)

@@ -22,10 +22,11 @@ namespace qz::solver {
 // Improves best (a valid solution of problem) until its material reaches
 // bound, the search is done or the steps run out. pool holds the cuts known
 // so far and grows; root is where the relaxation of the whole problem
-// starts, such as from its solution found before. True when best is proven
-// to use the least material: it reached bound, or every packing was tried.
+// starts, such as from its solution found before; filled, that filling
+// bars to bound was tried already. True when best is proven to use the
+// least material: it reached bound, or every packing was tried.
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
-            Steps& steps, const Start& root = {});
+            Steps& steps, const Start& root = {}, bool filled = false);
 
 // Dives alone for a packing of problem with less material than below, down
 // to bound; the least found, or nothing.

@@ -32,27 +32,20 @@ constexpr std::int64_t growthLimit = 50;
 // dozen branches, each a relaxation of a few hundred thousand steps and
 // perhaps dives; more prove few codes more.
 constexpr std::int64_t branchTenths = 9;
-// The share of the relaxation's steps for filling bars before it: a
-// tenth, as the search gives, 34 million steps for pieces cut from 40 bars,
-// which most find within 5 million.
-constexpr std::int64_t fillShare = 10;
+// Steps per workshop code for filling bars before the relaxation, grown as
+// the budgets are (see sized): pieces cut from 40 bars get 170 million and
+// mostly need 5 million, those cut from 200 bars get 500 million and need
+// from one to over 400 million.
+constexpr std::int64_t fillSteps = 10'000'000;
 
-// A packing at the pieces' own bound, sought before the relaxation where
-// filling bars is worth it there: the relaxation of many costs takes
-// seconds where all its bars are full (it is as degenerate as can be), and
-// filling bars finds most such packings within a few million steps. A
-// workshop code of no more costs than the budgets are made for keeps its
-// course.
-std::optional<Solution> filledFirst(const Problem& problem, units used, Steps& steps) {
-  units quick = quickBound(problem);
-  if (static_cast<std::int64_t>(problem.cost.size()) <= workshopCosts || used <= quick ||
-      !nearlyFull(problem, quick))
-    return std::nullopt;
-  auto found = steps.within(steps.limit() / fillShare,
-                            [&](Steps& s) { return fill(problem, quick + 1, s); });
-  if (found && valid(problem, *found))
-    return found;
-  return std::nullopt;
+// Whether a packing at the pieces' own bound is sought before the
+// relaxation, by filling bars: the relaxation of many costs takes seconds
+// where all its bars are full (it is as degenerate as can be), and filling
+// bars finds most such packings within a few million steps. A workshop
+// code of no more costs than the budgets are made for keeps its course.
+bool fillsFirst(const Problem& problem, units used, units quick) {
+  return static_cast<std::int64_t>(problem.cost.size()) > workshopCosts && used > quick &&
+         nearlyFull(problem, quick);
 }
 
 int classOf(const Problem& problem, units cost) {
@@ -132,14 +125,23 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
   out.best = std::move(known);
   if (!tractable(problem))
     out.bound = quickBound(problem);
-  else if (auto full = filledFirst(problem, out.used, steps)) {
-    out.best = std::move(*full);
-    out.used = rank(problem, out.best).material;
-    out.bound = quickBound(problem);
-  } else {
-    out.root = relax(problem, pool, out.used, steps);
-    out.bound = out.root.bound;
-    out.relaxed = !steps.spent();
+  else {
+    units quick = quickBound(problem);
+    std::optional<Solution> full;
+    if (fillsFirst(problem, out.used, quick)) {
+      out.filled = quick;
+      full = steps.within(sized(fillSteps, problem),
+                          [&](Steps& s) { return fill(problem, quick + 1, s); });
+    }
+    if (full && valid(problem, *full)) {
+      out.best = std::move(*full);
+      out.used = rank(problem, out.best).material;
+      out.bound = quick;
+    } else {
+      out.root = relax(problem, pool, out.used, steps);
+      out.bound = out.root.bound;
+      out.relaxed = !steps.spent();
+    }
   }
   // A packing's material bounds nothing from below; a bound above it would
   // be a fault, and the plan's own figure is the safe one to show.
@@ -158,7 +160,8 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
     outcome.bound = std::min(std::max(outcome.bound, outcome.root.bound), outcome.used);
   }
   bool least = outcome.used == outcome.bound ||
-               search(problem, outcome.bound, pool, outcome.best, steps, startFrom(outcome.root));
+               search(problem, outcome.bound, pool, outcome.best, steps, startFrom(outcome.root),
+                      outcome.filled == outcome.bound);
   outcome.used = rank(problem, outcome.best).material;
   // Tried every packing: the least material is known, and it is the bound.
   if (least)
