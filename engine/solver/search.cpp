@@ -36,9 +36,10 @@ constexpr std::int64_t tailSteps = 1'000'000;
 constexpr std::int64_t exhaustWholeAt = 60;
 constexpr std::int64_t exhaustWholeSteps = 5'000'000;
 // The share of the search's steps for filling bars within the bound's
-// remnant after the first dive: a tenth, 10 million of a workshop code's
-// 100 million, finds the packings of pieces cut from 40 to 200 bars, and a
-// code that has none within it keeps nine tenths for the dives.
+// remnant after the first dive, where it was not tried before the
+// relaxation: a tenth, 10 million of a workshop code's 100 million, as
+// many as pieces cut from 40 bars take at most, and a code that has no
+// such packing keeps nine tenths for the dives.
 constexpr std::int64_t fillShare = 10;
 
 std::int64_t piecesOf(const Problem& p) {
