@@ -20,9 +20,10 @@ constexpr std::size_t kept = 4;
 // bars that two miss, and four rarely add one.
 constexpr int turnLimit = 3;
 // Pieces left from which every kept filling is tried, whatever the turns:
-// about ten bars of pieces cut from whole bars; from 30 on, three of the
-// benchmark's fifteen such jobs stay a bar over, from 45 on one.
-constexpr std::int64_t tailPieces = 45;
+// about seven bars of pieces cut from whole bars. From 20 one more of the
+// benchmark's fifteen such jobs stays a bar over; 30 to 45 pack the same
+// jobs, the hardest of them fastest at 30.
+constexpr std::int64_t tailPieces = 30;
 
 // The fewest pieces a bar holds on average for filling to be tried: with
 // three to a bar, as in triplets, a full bar is fixed by two of its pieces,

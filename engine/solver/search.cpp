@@ -2,7 +2,6 @@
 
 #include "colgen.hpp"
 #include "exact.hpp"
-#include "fill.hpp"
 #include "repack.hpp"
 #include "rounding.hpp"
 
@@ -35,12 +34,6 @@ constexpr std::int64_t tailSteps = 1'000'000;
 // prove their answer, which dives cannot; beyond, the tree is too large.
 constexpr std::int64_t exhaustWholeAt = 60;
 constexpr std::int64_t exhaustWholeSteps = 5'000'000;
-// The share of the search's steps for filling bars within the bound's
-// remnant after the first dive, where it was not tried before the
-// relaxation: a tenth, 10 million of a workshop code's 100 million, as
-// many as pieces cut from 40 bars take at most, and a code that has no
-// such packing keeps nine tenths for the dives.
-constexpr std::int64_t fillShare = 10;
 
 std::int64_t piecesOf(const Problem& p) {
   return std::accumulate(p.demand.begin(), p.demand.end(), std::int64_t{0});
@@ -125,7 +118,7 @@ struct Diver {
 } // namespace
 
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
-            Steps& steps, const Start& root, bool filled) {
+            Steps& steps, const Start& root) {
   Diver d{problem, bound, pool, best, rank(problem, best), steps};
   if (piecesOf(problem) <= exhaustWholeAt) {
     Exhaustion e = steps.within(exhaustWholeSteps,
@@ -135,15 +128,7 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
     if (e.finished)
       return true;
   }
-  if (!d.reached() && !steps.spent())
-    d.dive(problem, {}, 0, 0, root);
-  if (!d.reached() && !filled && nearlyFull(problem, bound)) {
-    auto found = steps.within(steps.limit() / fillShare,
-                              [&](Steps& s) { return fill(problem, bound + 1, s); });
-    if (found)
-      d.offer(std::move(*found));
-  }
-  for (int limit = 1; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
+  for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
     d.dive(problem, {}, 0, limit, root);
   // Dives leave their remnant in a few bars, which cutting anew may remove.
   if (!d.reached()) {

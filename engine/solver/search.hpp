@@ -3,8 +3,6 @@
 // fractional cut at a time, re-solving what is left by column generation;
 // a limited number of dives turn to another cut than the favourite, and a
 // dive ends as soon as its bound shows it cannot beat the best solution.
-// Where the bound leaves almost no remnant, bars are also filled within it
-// (see fill.hpp) after the first dive.
 //
 // Based on: W. D. Harvey, M. L. Ginsberg, "Limited discrepancy search"
 // (1995); C. Joncour, S. Michel, R. Sadykov, D. Sverdlov, F. Vanderbeck,
@@ -22,11 +20,10 @@ namespace qz::solver {
 // Improves best (a valid solution of problem) until its material reaches
 // bound, the search is done or the steps run out. pool holds the cuts known
 // so far and grows; root is where the relaxation of the whole problem
-// starts, such as from its solution found before; filled, that filling
-// bars to bound was tried already. True when best is proven to use the
-// least material: it reached bound, or every packing was tried.
+// starts, such as from its solution found before. True when best is proven
+// to use the least material: it reached bound, or every packing was tried.
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
-            Steps& steps, const Start& root = {}, bool filled = false);
+            Steps& steps, const Start& root = {});
 
 // Dives alone for a packing of problem with less material than below, down
 // to bound; the least found, or nothing.

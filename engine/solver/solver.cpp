@@ -128,11 +128,9 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
   else {
     units quick = quickBound(problem);
     std::optional<Solution> full;
-    if (fillsFirst(problem, out.used, quick)) {
-      out.filled = quick;
+    if (fillsFirst(problem, out.used, quick))
       full = steps.within(sized(fillSteps, problem),
                           [&](Steps& s) { return fill(problem, quick + 1, s); });
-    }
     if (full && valid(problem, *full)) {
       out.best = std::move(*full);
       out.used = rank(problem, out.best).material;
@@ -160,8 +158,7 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
     outcome.bound = std::min(std::max(outcome.bound, outcome.root.bound), outcome.used);
   }
   bool least = outcome.used == outcome.bound ||
-               search(problem, outcome.bound, pool, outcome.best, steps, startFrom(outcome.root),
-                      outcome.filled == outcome.bound);
+               search(problem, outcome.bound, pool, outcome.best, steps, startFrom(outcome.root));
   outcome.used = rank(problem, outcome.best).material;
   // Tried every packing: the least material is known, and it is the bound.
   if (least)

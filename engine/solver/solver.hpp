@@ -47,7 +47,6 @@ struct Outcome {
   bool proven = false;
   bool relaxed = true; // the relaxation ran to its end, not out of steps
   Relaxation root;     // of the whole problem, where the search's dives start
-  units filled = 0;    // the bound filling bars was tried to, or none
 };
 
 // The bound for a known packing of the problem: its material, the rounded
