@@ -34,8 +34,8 @@ constexpr std::int64_t growthLimit = 50;
 constexpr std::int64_t branchTenths = 9;
 // Steps per workshop code for filling bars before the relaxation, grown as
 // the budgets are (see sized): pieces cut from 40 bars get 170 million and
-// mostly need 5 million, those cut from 200 bars get 500 million and need
-// from one to over 400 million.
+// need 2 to 50 million, those cut from 100 and 200 bars get 500 million and
+// mostly need one or two million, the hardest 140 million.
 constexpr std::int64_t fillSteps = 10'000'000;
 
 // Whether a packing at the pieces' own bound is sought before the
