@@ -4,6 +4,7 @@
 #include "clamped.hpp"
 
 #include <algorithm>
+#include <numeric>
 
 namespace qz::solver {
 
@@ -42,6 +43,7 @@ struct Filler {
   Steps& steps;
   std::size_t costs;
   std::vector<std::int64_t> left, used;
+  std::int64_t piecesLeft;
   units budget;              // remnant the bars still to cut may leave
   std::vector<Filling> bars; // cut so far
   bool cut = false;
@@ -53,7 +55,8 @@ struct Filler {
 
   Filler(const Problem& p, units b, Steps& s)
       : problem(p), steps(s), costs(p.cost.size()), left(p.demand), used(p.stock.size(), 0),
-        budget(b), rest(p.cost.size() + 1, 0) {}
+        piecesLeft(std::accumulate(left.begin(), left.end(), std::int64_t{0})), budget(b),
+        rest(p.cost.size() + 1, 0) {}
 
   // Every bar cut, or false when none of the fillings tried with at most
   // turns turns away from the fullest cuts the rest within the budget.
@@ -66,7 +69,7 @@ struct Filler {
     std::vector<Filling> options = fillings(first);
     // Near the end every filling kept is tried: the last bars take what
     // the first left.
-    if (piecesLeft() <= tailPieces)
+    if (piecesLeft <= tailPieces)
       turns = static_cast<int>(kept);
     for (std::size_t k = 0; k < options.size() && static_cast<int>(k) <= turns && !cut; ++k) {
       apply(options[k], -1);
@@ -79,16 +82,11 @@ struct Filler {
     return false;
   }
 
-  std::int64_t piecesLeft() const {
-    std::int64_t n = 0;
-    for (std::int64_t l : left)
-      n += l;
-    return n;
-  }
-
   void apply(const Filling& f, std::int64_t sign) {
-    for (std::size_t i = 0; i < costs; ++i)
+    for (std::size_t i = 0; i < costs; ++i) {
       left[i] += sign * f.count[i];
+      piecesLeft += sign * f.count[i];
+    }
     used[static_cast<std::size_t>(f.length)] -= sign;
     budget += sign * f.remnant;
   }
@@ -170,16 +168,13 @@ bool nearlyFull(const Problem& problem, units bound) {
   if (problem.stock.size() != 1 || problem.cost.empty() ||
       bound - trivialBound(problem) >= problem.cost.back())
     return false;
-  std::int64_t pieces = 0;
-  for (std::int64_t n : problem.demand)
-    pieces = plus(pieces, n);
+  std::int64_t pieces =
+      std::accumulate(problem.demand.begin(), problem.demand.end(), std::int64_t{0});
   return times(pieces, problem.stock.front().S) >= times(piecesPerBar, bound);
 }
 
 std::optional<Solution> fill(const Problem& problem, units below, Steps& steps) {
-  units pieces = 0;
-  for (std::size_t i = 0; i < problem.cost.size(); ++i)
-    pieces = plus(pieces, times(problem.demand[i], problem.cost[i]));
+  units pieces = trivialBound(problem);
   for (int turns = 0; turns <= turnLimit && !steps.spent(); ++turns) {
     Filler f(problem, below - 1 - pieces, steps);
     if (f.budget < 0)
