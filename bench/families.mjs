@@ -11,7 +11,10 @@
 // generator and some numerical experiments with FFD packing and MTP"
 // (1997), items of 15 to 20 % of the bar; M. Delorme, M. Iori, S. Martello,
 // "Bin packing and cutting stock problems: mathematical models and exact
-// algorithms" (2016), instances cut from m full bars.
+// algorithms" (2016), instances cut from m full bars; A. Caprara, M.
+// Dell'Amico, J. C. Díaz-Díaz, M. Iori, R. Rizzi, "Friendly bin packing
+// instances without integer round-up property" (2015), the Petersen graph
+// behind the instances whose bound stays below the optimum.
 //
 //   node bench/families.mjs FILE [PER_SIZE]   writes the families as one JSON file
 import { writeFileSync } from 'node:fs';
@@ -93,6 +96,54 @@ function tight(seed, m) {
   return job(10000, cutBars(pick, 10000, m), m);
 }
 
+// The Petersen graph: an outer cycle, its spokes, an inner pentagram. Its
+// six perfect matchings cover every edge twice, so half of each colours its
+// edges with three colours fractionally; no three matchings cover them all.
+const petersen = [0, 1, 2, 3, 4].flatMap((i) => [[i, (i + 1) % 5], [i, i + 5], [5 + i, 5 + ((i + 2) % 5)]]);
+
+function subsets(n, k, from = 0, chosen = []) {
+  if (chosen.length === k) return [chosen];
+  const out = [];
+  for (let i = from; i < n; i++) out.push(...subsets(n, k, i + 1, [...chosen, i]));
+  return out;
+}
+
+const covers = (edges) => new Set(edges.flatMap((e) => petersen[e])).size === 10;
+
+// Fifteen pieces, one per edge of the graph, on bars of S = unit * (5a + G
+// + 1), g(v) summing to G. Edge uv is unit * (a + g(u) + g(v)) + R + f(u) +
+// f(v): more than a sixth of the bar, so a bar holds five at most. Modulo
+// unit, five edges sum to 0 only when f over their ends sums to F = sum f,
+// which the draw of f allows only for a perfect matching; fewer never do, as
+// R exceeds what four edges' f reach. So with other pieces all multiples of
+// unit, a bar is exactly full only where its edges, if any, are a perfect
+// matching; and every matching fits a bar.
+export function gadget(pick) {
+  const a = 40;
+  for (;;) {
+    const f = Array.from({ length: 10 }, () => pick(0, 1000));
+    const g = Array.from({ length: 10 }, () => pick(0, 3));
+    const F = f.reduce((s, x) => s + x, 0);
+    const ends = petersen.map(([u, v]) => f[u] + f[v]);
+    const hits = subsets(15, 5).filter((set) => set.reduce((s, e) => s + ends[e], 0) === F);
+    if (!hits.every(covers)) continue;
+    const R = 1 + [...ends].sort((x, y) => y - x).slice(0, 4).reduce((s, x) => s + x, 0);
+    const unit = 5 * R + F;
+    const S = unit * (5 * a + g.reduce((s, x) => s + x, 0) + 1);
+    return { S, unit, lengths: petersen.map(([u, v], e) => unit * (a + g[u] + g[v]) + R + ends[e]) };
+  }
+}
+
+// m bars cut as in tight and the fifteen pieces of the gadget: they fill
+// m + 3 bars exactly, and the relaxation packs them so (the gadget in half
+// bars of each perfect matching); but m + 3 exactly full bars would colour
+// the graph with three matchings, so the optimum is m + 4.
+function gap(seed, m) {
+  const pick = picker(seed);
+  const { S, unit, lengths } = gadget(pick);
+  return job(S, [...cutBars(pick, S / unit, m).map((L) => L * unit), ...lengths], m + 4);
+}
+
 const sizes = (list, per, make) => list.flatMap((n) => Array.from({ length: per }, (_, i) => make(n * 100 + i, n)));
 
 export function families(per = 5) {
@@ -103,6 +154,7 @@ export function families(per = 5) {
     'few types': sizes([1], 2 * per, (seed) => fewTypes(seed)),
     '15-20 %': sizes([100, 120], per, (seed, n) => narrow(seed, n)),
     'cut bars': sizes([40, 100, 200], per, (seed, m) => tight(seed, m)),
+    'cut bars, gap': sizes([40, 100, 200], per, (seed, m) => gap(seed, m)),
   };
 }
 

@@ -14,6 +14,7 @@ import { readFileSync } from 'node:fs';
 import loadHighs from 'highs';
 import * as engine from '../../page/engine.js';
 import { random } from '../../bench/inputs.mjs';
+import { gadget } from '../../bench/families.mjs';
 
 let highs;
 
@@ -197,4 +198,23 @@ test('purchase bounds and "stock" plans agree with HiGHS on the full pattern mod
     compared++;
   }
   assert.ok(compared >= 60, `only ${compared} instances compared`);
+});
+
+// The benchmark's pieces cut from the Petersen graph, alone: their bars hold
+// perfect matchings at most, so the relaxation needs three bars, as their
+// total does, and the optimum four, as no three matchings cover the graph.
+test('the Petersen gadget: HiGHS and the engine put its bound one bar below its optimum', () => {
+  for (let seed = 1; seed <= 3; seed++) {
+    const next = random(seed);
+    const { S, lengths } = gadget((lo, hi) => lo + Math.floor(next() * (hi - lo + 1)));
+    const inst = { pieces: lengths.map((L) => ({ L, n: 1 })), K: 0, D: S, stock: [] };
+    const lp = model(inst, false);
+    const ip = model(inst, true);
+    assert.equal(lp.Status, 'Optimal', `seed ${seed}`);
+    assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
+    assert.ok(Math.abs(lp.ObjectiveValue - 3 * S) < 1e-6 * S, `seed ${seed}: relaxation ${lp.ObjectiveValue / S} bars`);
+    assert.equal(Math.round(ip.ObjectiveValue), 4 * S, `seed ${seed}`);
+    const q = plan(inst, 'optimal').quality[0];
+    assert.deepEqual([q.bound, q.used, q.proven], [3 * S * 1000, 4 * S * 1000, false], `seed ${seed}`);
+  }
 });
