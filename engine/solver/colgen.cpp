@@ -92,6 +92,54 @@ struct Master {
   }
 };
 
+// One round of pricing at the master's duals y (value: the pieces' part):
+// the most any bar holds in worth per cost, the prices that bound the
+// problem, and the cuts that pay more than their bar and are new to pool.
+struct Round {
+  double ratio = 1;
+  Prices prices;
+  std::vector<Cut> found;
+  bool priced = false; // some bar may pay more than its cost
+};
+
+Round price(const Problem& problem, const Master& m, const std::vector<Cut>& pool,
+            const std::vector<double>& y, const std::vector<double>& value,
+            const std::vector<std::size_t>& usable, const std::vector<units>& capacities,
+            Steps& steps, bool exact) {
+  Round r{1, {value, std::vector<double>(problem.stock.size(), 0.0), 1}, {}, false};
+  std::vector<Packing> packings =
+      knapsack(value, problem.cost, problem.demand, capacities, steps, exact);
+  for (std::size_t k = 0; k < usable.size(); ++k) {
+    std::size_t j = usable[k];
+    double w = 0;
+    if (int row = m.rowOfLength[j]; row >= 0) {
+      w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
+      r.prices.limit[j] = w;
+    }
+    // A least count pays its bars as a price of their own.
+    if (int row = m.rowOfLeast[j]; row >= 0)
+      w -= std::max(0.0, y[static_cast<std::size_t>(row)]);
+    const Packing& best = packings[k];
+    double c = m.costOf(static_cast<int>(j));
+    r.ratio = std::max(r.ratio, (best.upper - w) / c);
+    // Without what least counts pay, the prices bound problems of any.
+    r.prices.ratio = std::max(r.prices.ratio, (best.upper - r.prices.limit[j]) / c);
+    auto offer = [&](const Packing& p) {
+      if (p.value - w <= c * (1 + gainTolerance))
+        return;
+      Cut cut{static_cast<int>(j), p.count};
+      if (std::find(pool.begin(), pool.end(), cut) == pool.end() &&
+          std::find(r.found.begin(), r.found.end(), cut) == r.found.end())
+        r.found.push_back(std::move(cut));
+    };
+    offer(best);
+    for (const Packing& p : best.more)
+      offer(p);
+    r.priced = r.priced || best.upper - w > c * (1 + gainTolerance);
+  }
+  return r;
+}
+
 units wholeBound(const Problem& problem, double lower) {
   double v = std::ceil(lower * (1 - boundSlack));
   return roundUp(problem, v <= 0 ? 0 : static_cast<units>(v));
@@ -108,7 +156,7 @@ Start startFrom(const Relaxation& rel) {
 }
 
 Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
-                 const Start& start) {
+                 const Start& start, Pricing pricing) {
   Relaxation out;
   Master m(problem);
   // Covering a piece by a real cut costs at most 1, the longest bar.
@@ -160,47 +208,26 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       value[i] = row < 0 ? 0 : std::max(0.0, y[static_cast<std::size_t>(row)]);
       worth += value[i] * static_cast<double>(problem.demand[i]);
     }
-    double ratio = 1; // the most any bar holds in worth per cost
-    Prices prices{value, std::vector<double>(problem.stock.size(), 0.0), 1};
-    bool priced = false;
-    std::vector<Cut> found;
-    std::vector<Packing> packings =
-        knapsack(value, problem.cost, problem.demand, capacities, steps);
-    for (std::size_t k = 0; k < usable.size(); ++k) {
-      std::size_t j = usable[k];
-      double w = 0;
-      if (int row = m.rowOfLength[j]; row >= 0) {
-        w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
-        worth -= w * static_cast<double>(m.limit[j]);
-        prices.limit[j] = w;
-      }
-      // A least count pays its bars as a price of their own.
-      if (int row = m.rowOfLeast[j]; row >= 0) {
-        double v = std::max(0.0, y[static_cast<std::size_t>(row)]);
-        w -= v;
-        worth += v * static_cast<double>(problem.stock[j].least);
-      }
-      Packing& best = packings[k];
-      double c = m.costOf(static_cast<int>(j));
-      ratio = std::max(ratio, (best.upper - w) / c);
-      // Without what least counts pay, the prices bound problems of any.
-      prices.ratio = std::max(prices.ratio, (best.upper - prices.limit[j]) / c);
-      if (best.value - w > c * (1 + gainTolerance)) {
-        Cut cut{static_cast<int>(j), best.count};
-        if (std::find(pool.begin(), pool.end(), cut) == pool.end() &&
-            std::find(found.begin(), found.end(), cut) == found.end())
-          found.push_back(std::move(cut));
-      }
-      priced = priced || best.upper - w > c * (1 + gainTolerance);
+    for (std::size_t j : usable) {
+      if (int row = m.rowOfLength[j]; row >= 0)
+        worth -= std::max(0.0, -y[static_cast<std::size_t>(row)]) * static_cast<double>(m.limit[j]);
+      if (int row = m.rowOfLeast[j]; row >= 0)
+        worth += std::max(0.0, y[static_cast<std::size_t>(row)]) *
+                 static_cast<double>(problem.stock[j].least);
     }
+    Round round = price(problem, m, pool, y, value, usable, capacities, steps, false);
+    // A search cut short that finds nothing new may still leave the bound
+    // short of the master: the exact table settles it.
+    if (pricing == Pricing::exact && round.found.empty() && round.priced && !steps.spent())
+      round = price(problem, m, pool, y, value, usable, capacities, steps, true);
     // Any prices bound the relaxation, so this holds even while an
     // artificial start is in the basis or the LP is not yet optimal.
-    out.bound = std::max(out.bound, wholeBound(problem, worth / ratio * m.scale));
-    out.prices = std::move(prices);
-    bool done = (solved && !priced) || settled(solved);
-    if (done || found.empty() || out.bound >= enough || steps.spent())
+    out.bound = std::max(out.bound, wholeBound(problem, worth / round.ratio * m.scale));
+    out.prices = std::move(round.prices);
+    bool done = (solved && !round.priced) || settled(solved);
+    if (done || round.found.empty() || out.bound >= enough || steps.spent())
       break;
-    for (Cut& c : found) {
+    for (Cut& c : round.found) {
       column.push_back(lp.addColumn(m.costOf(c.length), m.entries(c)));
       pool.push_back(std::move(c));
     }

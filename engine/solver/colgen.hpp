@@ -43,10 +43,15 @@ struct Start {
 // its prices where it priced any.
 Start startFrom(const Relaxation& rel);
 
+// How far pricing goes once its quick search finds nothing new: to the
+// exact answer, where the bound is to prove a packing; not at all, where
+// dives want their columns fast.
+enum class Pricing { quick, exact };
+
 // Solves the relaxation starting from the cuts of pool, to which it adds the
 // cuts it prices out. Stops early once the bound reaches enough (nothing
 // below it is wanted) or the steps run out.
 Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
-                 const Start& start = {});
+                 const Start& start = {}, Pricing pricing = Pricing::exact);
 
 } // namespace qz::solver

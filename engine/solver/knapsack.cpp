@@ -17,6 +17,14 @@ constexpr std::int64_t nodeLimit = 4'000;
 // cut-short search stands: its packing still serves as a column and the
 // root bound keeps the lower bound valid.
 constexpr units tableLimit = 1 << 15;
+// The same when asked for the exact answer, which the relaxation does only
+// once the search finds nothing: bars of 100 m in whole millimetres, each
+// table a few tens of millions of steps.
+constexpr units exactLimit = 1 << 17;
+// Packings of less worth each table hands on besides its best, from smaller
+// capacities: a table costs what hundreds of searches do, and the relaxation
+// then takes them all as columns and needs fewer tables.
+constexpr std::size_t runnersUp = 8;
 
 struct Search {
   std::vector<std::size_t> order; // worthwhile pieces, best value per length first
@@ -86,7 +94,8 @@ struct Search {
 // into powers of two, each split taken once or not.
 void table(const std::vector<double>& value, const std::vector<units>& weight,
            const std::vector<std::int64_t>& most, const std::vector<units>& capacities,
-           const std::vector<std::size_t>& wanted, Steps& steps, std::vector<Packing>& out) {
+           const std::vector<std::size_t>& wanted, units limit, std::size_t runners, Steps& steps,
+           std::vector<Packing>& out) {
   units top = 0;
   for (std::size_t k : wanted)
     top = std::max(top, capacities[k]);
@@ -99,7 +108,7 @@ void table(const std::vector<double>& value, const std::vector<units>& weight,
   // Capacities beyond the table's reach keep their cut-short search.
   units reach = 0;
   for (std::size_t k : wanted)
-    if (capacities[k] / g <= tableLimit)
+    if (capacities[k] / g <= limit)
       reach = std::max(reach, capacities[k]);
   if (reach == 0)
     return;
@@ -161,11 +170,9 @@ void table(const std::vector<double>& value, const std::vector<units>& weight,
   auto isTaken = [&](std::size_t s, std::size_t c) {
     return (taken[s * words + c / 64] >> (c % 64) & 1) != 0;
   };
-  for (std::size_t k : wanted) {
-    if (capacities[k] > reach)
-      continue;
-    auto c = static_cast<std::size_t>(capacities[k] / g);
-    Packing p{std::vector<std::int64_t>(value.size(), 0), best[c], best[c]};
+  // The packing of the most worth within c cells.
+  auto packingAt = [&](std::size_t c) {
+    Packing p{std::vector<std::int64_t>(value.size(), 0), best[c], best[c], {}};
     for (std::size_t s = passes.size(); s-- > 0;) {
       const Pass& pass = passes[s];
       auto w = static_cast<std::size_t>(weight[pass.item] / g);
@@ -177,6 +184,19 @@ void table(const std::vector<double>& value, const std::vector<units>& weight,
         c -= w * static_cast<std::size_t>(pass.n);
       }
     }
+    return p;
+  };
+  for (std::size_t k : wanted) {
+    if (capacities[k] > reach)
+      continue;
+    auto c = static_cast<std::size_t>(capacities[k] / g);
+    Packing p = packingAt(c);
+    // Where the worth steps down, a smaller capacity holds another packing.
+    for (double last = best[c]; c-- > 0 && p.more.size() < runners;)
+      if (best[c] < last) {
+        last = best[c];
+        p.more.push_back(packingAt(c));
+      }
     out[k] = std::move(p);
   }
 }
@@ -217,14 +237,14 @@ Packing branchAndBound(const std::vector<double>& value, const std::vector<units
   std::fill(s.count.begin(), s.count.end(), 0);
   s.go(0, capacity, 0, root);
   cut = s.cut;
-  return {s.bestCount, s.best, s.cut ? std::max(root, s.best) : s.best};
+  return {s.bestCount, s.best, s.cut ? std::max(root, s.best) : s.best, {}};
 }
 
 } // namespace
 
 std::vector<Packing> knapsack(const std::vector<double>& value, const std::vector<units>& weight,
                               const std::vector<std::int64_t>& most,
-                              const std::vector<units>& capacities, Steps& steps) {
+                              const std::vector<units>& capacities, Steps& steps, bool exact) {
   std::vector<Packing> out;
   std::vector<std::size_t> cut;
   for (std::size_t k = 0; k < capacities.size(); ++k) {
@@ -233,8 +253,12 @@ std::vector<Packing> knapsack(const std::vector<double>& value, const std::vecto
     if (stopped)
       cut.push_back(k);
   }
-  if (!cut.empty() && !steps.spent())
-    table(value, weight, most, capacities, cut, steps, out);
+  if (!cut.empty() && !steps.spent()) {
+    if (exact)
+      table(value, weight, most, capacities, cut, exactLimit, runnersUp, steps, out);
+    else
+      table(value, weight, most, capacities, cut, tableLimit, 0, steps, out);
+  }
   return out;
 }
 

@@ -79,7 +79,7 @@ struct Diver {
     }
     // Only a material below the best one is worth the dive.
     units enough = bestRank.material - fixedMaterial;
-    Relaxation rel = relax(left, pool, enough, steps, from);
+    Relaxation rel = relax(left, pool, enough, steps, from, Pricing::quick);
     if (!rel.feasible || rel.bound >= enough)
       return;
     Start child = startFrom(rel);

@@ -677,5 +677,68 @@ TEST(Knapsack, PricesProportionalToLengths) {
   }
 }
 
+// Pieces of a fifth to a third of a 100 m bar in whole millimetres, priced
+// near their lengths: the search stops short and the quick table does not
+// reach 100,000 cells, so only the exact table answers; its runners-up are
+// packings too, each of less worth.
+TEST(Knapsack, ExactReachesBarsTheQuickTableDoesNot) {
+  std::mt19937 rng(5);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<double> value;
+  std::vector<units> weight;
+  std::vector<std::int64_t> most(150, 1);
+  for (std::size_t i = 0; i < most.size(); ++i) {
+    weight.push_back(pick(20'000, 35'000) * 1000);
+    value.push_back(static_cast<double>(weight.back()) / 1e8 * (1 + pick(-3, 3) * 1e-4));
+  }
+  std::vector<double> best(100'001, 0.0);
+  for (std::size_t i = 0; i < value.size(); ++i)
+    for (auto w = static_cast<std::size_t>(weight[i] / 1000), c = best.size() - 1; c >= w; --c)
+      best[c] = std::max(best[c], best[c - w] + value[i]);
+  const units capacity = 100'000'000;
+  Steps quickSteps(plenty), exactSteps(plenty);
+  Packing quick = knapsack(value, weight, most, {capacity}, quickSteps)[0];
+  Packing exact = knapsack(value, weight, most, {capacity}, exactSteps, true)[0];
+  EXPECT_GT(quick.upper, best.back() + 1e-9);
+  EXPECT_NEAR(exact.value, best.back(), 1e-12);
+  EXPECT_EQ(exact.upper, exact.value);
+  ASSERT_FALSE(exact.more.empty());
+  EXPECT_LE(exact.more.size(), 8U);
+  double above = exact.value;
+  for (const Packing& p : exact.more) {
+    units load = 0;
+    double worth = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      EXPECT_LE(p.count[i], most[i]);
+      load += p.count[i] * weight[i];
+      worth += static_cast<double>(p.count[i]) * value[i];
+    }
+    EXPECT_LE(load, capacity);
+    EXPECT_NEAR(worth, p.value, 1e-12);
+    EXPECT_LT(p.value, above);
+    above = p.value;
+  }
+}
+
+// 200 pieces of 20 to 35 % of the bar: the relaxation's bound, which the
+// exact table settles, proves these codes' packings; with the quick search
+// alone it stayed a bar or more below.
+TEST(Search, ProvesPiecesOfAFifthToAThirdOfTheBar) {
+  for (std::uint32_t seed : {1U, 2U, 3U}) {
+    std::mt19937 rng(seed);
+    std::map<units, std::int64_t> counts;
+    for (int i = 0; i < 200; ++i)
+      ++counts[std::uniform_int_distribution<units>(20'000, 35'000)(rng)];
+    Problem p = problemOf({counts.begin(), counts.end()}, 0, {}, 100'000);
+    std::vector<Cut> pool;
+    Steps assessing(sized(20'000'000, p));
+    Outcome o = assess(p, barPerPiece(p), pool, assessing);
+    Steps searching(sized(100'000'000, p));
+    improve(p, pool, o, searching);
+    EXPECT_TRUE(valid(p, o.best)) << seed;
+    EXPECT_TRUE(o.proven) << seed << ": " << o.used << " over " << o.bound;
+  }
+}
+
 } // namespace
 } // namespace qz::solver
