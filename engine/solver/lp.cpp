@@ -25,6 +25,11 @@ constexpr int blandAfter = 50;
 // the pivots between two cost, and the steps they count keep measuring
 // the work.
 constexpr int refactorEvery = 100;
+// Rows from which the prices are updated along each pivot rather than
+// recomputed: the recomputing reads the whole inverse, a third of the
+// method's work on a master of hundreds of rows, while a workshop code's
+// few dozen rows recompute them cheaply and free of the update's drift.
+constexpr int updateFrom = 64;
 
 } // namespace
 
@@ -117,6 +122,9 @@ bool Lp::solve(Steps& steps) {
     int q = entering(stalled >= blandAfter);
     if (q < 0)
       return true;
+    double reduced = cost_[static_cast<std::size_t>(q)];
+    for (const Entry& e : column(q))
+      reduced -= y_[static_cast<std::size_t>(e.row)] * e.value;
     for (std::size_t i = 0; i < r; ++i) {
       double a = 0;
       for (const Entry& e : column(q))
@@ -169,9 +177,14 @@ bool Lp::solve(Steps& steps) {
     rowOf_[static_cast<std::size_t>(basic_[pr])] = -1;
     basic_[pr] = q;
     rowOf_[static_cast<std::size_t>(q)] = p;
-    if (++sinceRefactor_ >= std::max(refactorEvery, rows_))
+    bool rebuilt = ++sinceRefactor_ >= std::max(refactorEvery, rows_);
+    if (rebuilt)
       refactor();
-    computeDuals();
+    if (rebuilt || rows_ < updateFrom)
+      computeDuals();
+    else // along the new inverse's pivot row, by the entering column's reduced cost
+      for (std::size_t k = 0; k < r; ++k)
+        y_[k] += reduced * pivotRow[k];
   }
 }
 

@@ -57,6 +57,53 @@ TEST(Lp, AtMostRowsAndColumnsAddedLater) {
   EXPECT_NEAR(lp.duals()[2], -2, 1e-12);
 }
 
+// A master of more rows than a workshop code's, whose prices are updated
+// pivot by pivot: at the end they must still prove the optimum, feasible
+// for every column and worth as much as the solution costs.
+TEST(Lp, ManyRowsEndWithPricesThatProveTheOptimum) {
+  std::mt19937 rng(3);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr int rows = 150;
+  std::vector<double> rhs;
+  for (int i = 0; i < rows; ++i)
+    rhs.push_back(pick(1, 9));
+  Lp lp(rhs, std::vector<bool>(rows, false), 100);
+  std::vector<std::pair<double, std::vector<Lp::Entry>>> columns;
+  for (int i = 0; i < rows; ++i)
+    columns.push_back({2.0, {{i, 1}}});
+  Steps steps(plenty);
+  for (int batch = 0; batch < 3; ++batch) {
+    for (int c = 0; c < 300; ++c) {
+      std::map<int, double> entries;
+      for (int k = pick(2, 6); k > 0; --k)
+        entries[pick(0, rows - 1)] += pick(1, 3);
+      columns.push_back({pick(10, 20) / 10.0, {}});
+      for (auto [row, v] : entries)
+        columns.back().second.push_back({row, v});
+      lp.addColumn(columns.back().first, columns.back().second);
+    }
+    if (batch == 0)
+      for (int i = 0; i < rows; ++i)
+        lp.addColumn(columns[static_cast<std::size_t>(i)].first,
+                     columns[static_cast<std::size_t>(i)].second);
+    ASSERT_TRUE(lp.solve(steps));
+  }
+  std::vector<double> covered(rows, 0.0);
+  double priced = 0;
+  for (int i = 0; i < rows; ++i) {
+    EXPECT_GE(lp.duals()[static_cast<std::size_t>(i)], -1e-9);
+    priced += lp.duals()[static_cast<std::size_t>(i)] * rhs[static_cast<std::size_t>(i)];
+  }
+  for (const auto& [cost, entries] : columns) {
+    double reduced = cost;
+    for (const Lp::Entry& e : entries)
+      reduced -= lp.duals()[static_cast<std::size_t>(e.row)] * e.value;
+    EXPECT_GE(reduced, -1e-7);
+  }
+  EXPECT_NEAR(priced, lp.objective(), 1e-7 * lp.objective());
+  EXPECT_FALSE(lp.artificial());
+}
+
 TEST(Lp, UncoveredRowKeepsItsArtificialStart) {
   Lp lp({2, 1}, {false, true}, 100);
   lp.addColumn(1, {{0, 1}, {1, 1}});
