@@ -131,6 +131,21 @@ double enumerate(const std::vector<double>& value, const std::vector<units>& wei
   return best;
 }
 
+// p is a packing: within most of each piece and the capacity, worth its value.
+void expectPacking(const Packing& p, const std::vector<double>& value,
+                   const std::vector<units>& weight, const std::vector<std::int64_t>& most,
+                   units capacity, double tolerance) {
+  units load = 0;
+  double worth = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    EXPECT_LE(p.count[i], most[i]);
+    load += p.count[i] * weight[i];
+    worth += static_cast<double>(p.count[i]) * value[i];
+  }
+  EXPECT_LE(load, capacity);
+  EXPECT_NEAR(worth, p.value, tolerance);
+}
+
 TEST(Knapsack, MatchesEnumeration) {
   std::mt19937 rng(7);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -156,15 +171,7 @@ TEST(Knapsack, MatchesEnumeration) {
       double expected = enumerate(value, weight, most, capacities[k]);
       EXPECT_NEAR(p.value, expected, 1e-9);
       EXPECT_EQ(p.upper, p.value);
-      units load = 0;
-      double worth = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        EXPECT_LE(p.count[i], most[i]);
-        load += p.count[i] * weight[i];
-        worth += static_cast<double>(p.count[i]) * value[i];
-      }
-      EXPECT_LE(load, capacities[k]);
-      EXPECT_NEAR(worth, p.value, 1e-9);
+      expectPacking(p, value, weight, most, capacities[k], 1e-9);
     }
   }
 }
@@ -658,16 +665,22 @@ TEST(Fill, KeepsTheStockAndStaysBelow) {
   EXPECT_GT(found, 20);
 }
 
+// Assessed and improved from a bar per piece with the budgets "optimal" gives.
+Outcome planned(const Problem& p) {
+  std::vector<Cut> pool;
+  Steps assessing(sized(20'000'000, p));
+  Outcome o = assess(p, barPerPiece(p), pool, assessing);
+  Steps searching(sized(100'000'000, p));
+  improve(p, pool, o, searching);
+  return o;
+}
+
 // The whole search: pieces cut from 40 bars go back into 40 bars, proven,
 // where the dives through the relaxation alone end a bar over.
 TEST(Search, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
   for (std::uint32_t seed = 100; seed < 103; ++seed) {
     Problem p = cutBars(seed, 40, 10000);
-    std::vector<Cut> pool;
-    Steps assessing(sized(20'000'000, p));
-    Outcome o = assess(p, barPerPiece(p), pool, assessing);
-    Steps searching(sized(100'000'000, p));
-    improve(p, pool, o, searching);
+    Outcome o = planned(p);
     EXPECT_TRUE(valid(p, o.best)) << seed;
     EXPECT_EQ(o.used, 400'000) << seed;
     EXPECT_TRUE(o.proven) << seed;
@@ -711,15 +724,7 @@ TEST(Knapsack, PricesProportionalToLengths) {
       double expected = best[static_cast<std::size_t>(capacities[k] / 1000)];
       EXPECT_NEAR(p.value, expected, 1e-12) << round << ", " << capacities[k];
       EXPECT_GE(p.upper, expected - 1e-12);
-      units load = 0;
-      double worth = 0;
-      for (std::size_t i = 0; i < value.size(); ++i) {
-        EXPECT_LE(p.count[i], most[i]);
-        load += p.count[i] * weight[i];
-        worth += static_cast<double>(p.count[i]) * value[i];
-      }
-      EXPECT_LE(load, capacities[k]);
-      EXPECT_NEAR(worth, p.value, 1e-12);
+      expectPacking(p, value, weight, most, capacities[k], 1e-12);
     }
   }
 }
@@ -753,15 +758,7 @@ TEST(Knapsack, ExactReachesBarsTheQuickTableDoesNot) {
   EXPECT_LE(exact.more.size(), 8U);
   double above = exact.value;
   for (const Packing& p : exact.more) {
-    units load = 0;
-    double worth = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      EXPECT_LE(p.count[i], most[i]);
-      load += p.count[i] * weight[i];
-      worth += static_cast<double>(p.count[i]) * value[i];
-    }
-    EXPECT_LE(load, capacity);
-    EXPECT_NEAR(worth, p.value, 1e-12);
+    expectPacking(p, value, weight, most, capacity, 1e-12);
     EXPECT_LT(p.value, above);
     above = p.value;
   }
@@ -777,11 +774,7 @@ TEST(Search, ProvesPiecesOfAFifthToAThirdOfTheBar) {
     for (int i = 0; i < 200; ++i)
       ++counts[std::uniform_int_distribution<units>(20'000, 35'000)(rng)];
     Problem p = problemOf({counts.begin(), counts.end()}, 0, {}, 100'000);
-    std::vector<Cut> pool;
-    Steps assessing(sized(20'000'000, p));
-    Outcome o = assess(p, barPerPiece(p), pool, assessing);
-    Steps searching(sized(100'000'000, p));
-    improve(p, pool, o, searching);
+    Outcome o = planned(p);
     EXPECT_TRUE(valid(p, o.best)) << seed;
     EXPECT_TRUE(o.proven) << seed << ": " << o.used << " over " << o.bound;
   }
