@@ -93,9 +93,11 @@ struct Master {
 };
 
 // One round of pricing at the master's duals y (value: the pieces' part):
-// the most any bar holds in worth per cost, the prices that bound the
-// problem, and the cuts that pay more than their bar and are new to pool.
+// what the prices say the pieces are worth beyond the lengths' limits, the
+// most any bar holds in worth per cost, the prices that bound the problem,
+// and the cuts that pay more than their bar and are new to pool.
 struct Round {
+  double worth = 0;
   double ratio = 1;
   Prices prices;
   std::vector<Cut> found;
@@ -106,7 +108,9 @@ Round price(const Problem& problem, const Master& m, const std::vector<Cut>& poo
             const std::vector<double>& y, const std::vector<double>& value,
             const std::vector<std::size_t>& usable, const std::vector<units>& capacities,
             Steps& steps, bool exact) {
-  Round r{1, {value, std::vector<double>(problem.stock.size(), 0.0), 1}, {}, false};
+  Round r{0, 1, {value, std::vector<double>(problem.stock.size(), 0.0), 1}, {}, false};
+  for (std::size_t i = 0; i < problem.cost.size(); ++i)
+    r.worth += value[i] * static_cast<double>(problem.demand[i]);
   std::vector<Packing> packings =
       knapsack(value, problem.cost, problem.demand, capacities, steps, exact);
   for (std::size_t k = 0; k < usable.size(); ++k) {
@@ -114,11 +118,15 @@ Round price(const Problem& problem, const Master& m, const std::vector<Cut>& poo
     double w = 0;
     if (int row = m.rowOfLength[j]; row >= 0) {
       w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
+      r.worth -= w * static_cast<double>(m.limit[j]);
       r.prices.limit[j] = w;
     }
     // A least count pays its bars as a price of their own.
-    if (int row = m.rowOfLeast[j]; row >= 0)
-      w -= std::max(0.0, y[static_cast<std::size_t>(row)]);
+    if (int row = m.rowOfLeast[j]; row >= 0) {
+      double v = std::max(0.0, y[static_cast<std::size_t>(row)]);
+      w -= v;
+      r.worth += v * static_cast<double>(problem.stock[j].least);
+    }
     const Packing& best = packings[k];
     double c = m.costOf(static_cast<int>(j));
     r.ratio = std::max(r.ratio, (best.upper - w) / c);
@@ -202,18 +210,9 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
     if (settled(solved) || out.bound >= enough)
       break;
     const std::vector<double>& y = lp.duals();
-    double worth = 0;
     for (std::size_t i = 0; i < problem.cost.size(); ++i) {
       int row = m.rowOfCost[i];
       value[i] = row < 0 ? 0 : std::max(0.0, y[static_cast<std::size_t>(row)]);
-      worth += value[i] * static_cast<double>(problem.demand[i]);
-    }
-    for (std::size_t j : usable) {
-      if (int row = m.rowOfLength[j]; row >= 0)
-        worth -= std::max(0.0, -y[static_cast<std::size_t>(row)]) * static_cast<double>(m.limit[j]);
-      if (int row = m.rowOfLeast[j]; row >= 0)
-        worth += std::max(0.0, y[static_cast<std::size_t>(row)]) *
-                 static_cast<double>(problem.stock[j].least);
     }
     Round round = price(problem, m, pool, y, value, usable, capacities, steps, false);
     // A search cut short that finds nothing new may still leave the bound
@@ -222,7 +221,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       round = price(problem, m, pool, y, value, usable, capacities, steps, true);
     // Any prices bound the relaxation, so this holds even while an
     // artificial start is in the basis or the LP is not yet optimal.
-    out.bound = std::max(out.bound, wholeBound(problem, worth / round.ratio * m.scale));
+    out.bound = std::max(out.bound, wholeBound(problem, round.worth / round.ratio * m.scale));
     out.prices = std::move(round.prices);
     bool done = (solved && !round.priced) || settled(solved);
     if (done || round.found.empty() || out.bound >= enough || steps.spent())
