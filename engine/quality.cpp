@@ -9,6 +9,7 @@
 #include "choice.hpp"
 #include "clamped.hpp"
 #include "solver/bound.hpp"
+#include "solver/inverse.hpp"
 #include "solver/purchase.hpp"
 #include "solver/solver.hpp"
 
@@ -66,11 +67,11 @@ std::optional<units> oneCostBound(const solver::Problem& p) {
 // Whether the relaxation cannot get past its start within the steps: the
 // master has a row per piece cost and starts with an artificial column in
 // each, and replacing every one takes a pivot that costs at least the
-// square of the rows plus the entries of those columns and the surplus
+// first pivot's work plus the entries of those columns and the surplus
 // ones. Until then its prices prove no more than the quick bound.
 bool outOfReach(const solver::Problem& p) {
   auto rows = static_cast<std::int64_t>(p.cost.size());
-  return rows * (rows * rows + 2 * rows) > boundSteps;
+  return rows * (solver::Inverse::firstWork(static_cast<int>(rows)) + 2 * rows) > boundSteps;
 }
 
 // The bound of one code by column generation, seeded with the plan's bars.

@@ -12,31 +12,15 @@ namespace {
 // far above the rounding noise of a few dozen rows and far below the gain
 // of any real pattern (whole units over bar lengths of millions of units).
 constexpr double costTolerance = 1e-9;
-// Smaller pivots than this are rounding noise of a zero and would blow up
-// the basis inverse.
-constexpr double pivotTolerance = 1e-9;
 // Consecutive pivots without progress after which Bland's rule takes over;
 // it cannot cycle, but is slow, so it waits until cycling is plausible.
 constexpr int blandAfter = 50;
-// Pivots between two rebuilds of the basis inverse, at least: often enough
-// that the product updates do not drift, rarely enough that the rebuild
-// (cubic in the rows) stays a small part of the work. A master of more
-// rows waits as many pivots as it has rows, so a rebuild costs about what
-// the pivots between two cost, and the steps they count keep measuring
-// the work.
-constexpr int refactorEvery = 100;
-// Rows from which the prices are updated along each pivot rather than
-// recomputed: the recomputing reads the whole inverse, a third of the
-// method's work on a master of hundreds of rows, while a workshop code's
-// few dozen rows recompute them cheaply and free of the update's drift.
-constexpr int updateFrom = 64;
 
 } // namespace
 
 Lp::Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty)
-    : rows_(static_cast<int>(rhs.size())), rhs_(std::move(rhs)) {
+    : rows_(static_cast<int>(rhs.size())), rhs_(std::move(rhs)), inv_(Inverse::of(rows_)) {
   auto r = static_cast<std::size_t>(rows_);
-  inv_.assign(r * r, 0.0);
   basic_.resize(r);
   x_ = rhs_;
   y_.assign(r, 0.0);
@@ -47,7 +31,6 @@ Lp::Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty)
     if (!most)
       append(penalty, {{i, 1.0}}, true, i);
     basic_[static_cast<std::size_t>(i)] = static_cast<int>(cost_.size()) - 1;
-    inv_[static_cast<std::size_t>(i) * r + static_cast<std::size_t>(i)] = 1.0;
   }
   first_ = static_cast<int>(cost_.size());
   computeDuals();
@@ -72,17 +55,10 @@ std::span<const Lp::Entry> Lp::column(int j) const {
 }
 
 void Lp::computeDuals() {
-  auto r = static_cast<std::size_t>(rows_);
-  for (std::size_t k = 0; k < r; ++k)
-    y_[k] = 0;
-  for (std::size_t i = 0; i < r; ++i) {
-    double c = cost_[static_cast<std::size_t>(basic_[i])];
-    if (c == 0)
-      continue;
-    const double* row = &inv_[i * r];
-    for (std::size_t k = 0; k < r; ++k)
-      y_[k] += c * row[k];
-  }
+  basicCost_.resize(basic_.size());
+  for (std::size_t i = 0; i < basic_.size(); ++i)
+    basicCost_[i] = cost_[static_cast<std::size_t>(basic_[i])];
+  inv_->price(basicCost_, y_);
 }
 
 int Lp::entering(bool bland) const {
@@ -117,20 +93,12 @@ bool Lp::solve(Steps& steps) {
   std::vector<double> alpha(r);
   int stalled = 0;
   for (;;) {
-    if (!steps.spend(static_cast<std::int64_t>(r * r + entry_.size())))
+    if (!steps.spend(inv_->work() + static_cast<std::int64_t>(entry_.size())))
       return false;
     int q = entering(stalled >= blandAfter);
     if (q < 0)
       return true;
-    double reduced = cost_[static_cast<std::size_t>(q)];
-    for (const Entry& e : column(q))
-      reduced -= y_[static_cast<std::size_t>(e.row)] * e.value;
-    for (std::size_t i = 0; i < r; ++i) {
-      double a = 0;
-      for (const Entry& e : column(q))
-        a += inv_[i * r + static_cast<std::size_t>(e.row)] * e.value;
-      alpha[i] = a;
-    }
+    inv_->solve(column(q), alpha);
     int p = -1;
     double ratio = 0;
     for (std::size_t i = 0; i < r; ++i) {
@@ -162,76 +130,29 @@ bool Lp::solve(Steps& steps) {
           x_[i] = 0;
       }
     x_[pr] = ratio;
-    double* pivotRow = &inv_[pr * r];
-    double scaleBy = 1.0 / alpha[pr];
-    for (std::size_t k = 0; k < r; ++k)
-      pivotRow[k] *= scaleBy;
-    for (std::size_t i = 0; i < r; ++i) {
-      if (i == pr || alpha[i] == 0)
-        continue;
-      double* row = &inv_[i * r];
-      double f = alpha[i];
-      for (std::size_t k = 0; k < r; ++k)
-        row[k] -= f * pivotRow[k];
-    }
+    inv_->pivot(pr, alpha);
     rowOf_[static_cast<std::size_t>(basic_[pr])] = -1;
     basic_[pr] = q;
     rowOf_[static_cast<std::size_t>(q)] = p;
-    bool rebuilt = ++sinceRefactor_ >= std::max(refactorEvery, rows_);
-    if (rebuilt)
-      refactor();
-    if (rebuilt || rows_ < updateFrom)
-      computeDuals();
-    else // along the new inverse's pivot row, by the entering column's reduced cost
-      for (std::size_t k = 0; k < r; ++k)
-        y_[k] += reduced * pivotRow[k];
+    if (inv_->stale())
+      refactor(steps);
+    computeDuals();
   }
 }
 
-void Lp::refactor() {
-  sinceRefactor_ = 0;
-  auto r = static_cast<std::size_t>(rows_);
-  // Gauss-Jordan on [B | I] with partial pivoting.
-  std::vector<double> b(r * r, 0.0), inv(r * r, 0.0);
-  for (std::size_t i = 0; i < r; ++i) {
-    for (const Entry& e : column(basic_[i]))
-      b[static_cast<std::size_t>(e.row) * r + i] = e.value;
-    inv[i * r + i] = 1.0;
-  }
-  for (std::size_t c = 0; c < r; ++c) {
-    std::size_t best = c;
-    for (std::size_t i = c + 1; i < r; ++i)
-      if (std::fabs(b[i * r + c]) > std::fabs(b[best * r + c]))
-        best = i;
-    if (std::fabs(b[best * r + c]) <= pivotTolerance)
-      return; // keep the updated inverse rather than a broken one
-    if (best != c)
-      for (std::size_t k = 0; k < r; ++k) {
-        std::swap(b[best * r + k], b[c * r + k]);
-        std::swap(inv[best * r + k], inv[c * r + k]);
-      }
-    double f = 1.0 / b[c * r + c];
-    for (std::size_t k = 0; k < r; ++k) {
-      b[c * r + k] *= f;
-      inv[c * r + k] *= f;
-    }
-    for (std::size_t i = 0; i < r; ++i) {
-      double g = b[i * r + c];
-      if (i == c || g == 0)
-        continue;
-      for (std::size_t k = 0; k < r; ++k) {
-        b[i * r + k] -= g * b[c * r + k];
-        inv[i * r + k] -= g * inv[c * r + k];
-      }
-    }
-  }
-  inv_ = std::move(inv);
-  for (std::size_t i = 0; i < r; ++i) {
-    double v = 0;
-    for (std::size_t k = 0; k < r; ++k)
-      v += inv_[i * r + k] * rhs_[k];
-    x_[i] = v < 0 ? 0 : v;
-  }
+void Lp::refactor(Steps& steps) {
+  // Keeps the updated inverse rather than a broken one.
+  if (!inv_->rebuild(
+          basic_, [&](int j) { return column(j); }, steps))
+    return;
+  for (std::size_t i = 0; i < basic_.size(); ++i)
+    rowOf_[static_cast<std::size_t>(basic_[i])] = static_cast<int>(i);
+  std::vector<Entry> rhs;
+  for (int k = 0; k < rows_; ++k)
+    rhs.push_back({k, rhs_[static_cast<std::size_t>(k)]});
+  inv_->solve(rhs, x_);
+  for (double& v : x_)
+    v = std::max(v, 0.0);
 }
 
 double Lp::objective() const {

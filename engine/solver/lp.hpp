@@ -10,8 +10,10 @@
 // (1977), used while pivots make no progress.
 #pragma once
 
+#include "inverse.hpp"
 #include "steps.hpp"
 
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -20,10 +22,7 @@ namespace qz::solver {
 
 class Lp {
 public:
-  struct Entry {
-    int row = 0;
-    double value = 0;
-  };
+  using Entry = solver::Entry;
 
   // atMost[i]: row i is "at most rhs[i]", else "at least". penalty: the cost
   // of the artificial start of each "at least" row; it must exceed the cost
@@ -47,7 +46,7 @@ public:
   int columns() const { return static_cast<int>(cost_.size()) - first_; }
 
 private:
-  void refactor();
+  void refactor(Steps& steps);
   void computeDuals();
   int entering(bool bland) const;
   void append(double cost, const std::vector<Entry>& entries, bool artificial, int row);
@@ -63,11 +62,11 @@ private:
   std::vector<char> artificial_;      // per column
   std::vector<int> basic_;            // per row, the column basic in it
   std::vector<int> rowOf_;            // per column, its row in the basis or -1
-  std::vector<double> inv_;           // basis inverse, row-major rows_ x rows_
+  std::unique_ptr<Inverse> inv_;      // of the basis
   std::vector<double> x_;             // values of the basic columns
   std::vector<double> y_;
+  std::vector<double> basicCost_; // per row, the cost of the column basic in it
   int first_ = 0; // index of the first column added by addColumn
-  int sinceRefactor_ = 0;
 };
 
 } // namespace qz::solver

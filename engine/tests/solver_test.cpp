@@ -9,6 +9,7 @@
 #include "solver/counts.hpp"
 #include "solver/exact.hpp"
 #include "solver/fill.hpp"
+#include "solver/inverse.hpp"
 #include "solver/knapsack.hpp"
 #include "solver/lp.hpp"
 #include "solver/repack.hpp"
@@ -57,9 +58,10 @@ TEST(Lp, AtMostRowsAndColumnsAddedLater) {
   EXPECT_NEAR(lp.duals()[2], -2, 1e-12);
 }
 
-// A master of more rows than a workshop code's, whose prices are updated
-// pivot by pivot: at the end they must still prove the optimum, feasible
-// for every column and worth as much as the solution costs.
+// A master of more rows than a workshop code's, whose inverse is a file of
+// etas rebuilt now and then: at the end its prices must still prove the
+// optimum, feasible for every column and worth as much as the solution
+// costs.
 TEST(Lp, ManyRowsEndWithPricesThatProveTheOptimum) {
   std::mt19937 rng(3);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -117,6 +119,80 @@ TEST(Lp, StopsWhenTheStepsRunOut) {
   lp.addColumn(1, {{0, 1}, {1, 3}});
   Steps steps(1);
   EXPECT_FALSE(lp.solve(steps));
+}
+
+// Both forms of the basis inverse against the basis itself, through pivots
+// and rebuilds: what it solves a column into rebuilds the column from the
+// basic ones, and the prices it gives each basic column pay its cost. The
+// basis starts as the identity, as the LP's does, and single entries enter
+// too, surplus columns among them, onto rows whose start is still basic.
+TEST(Inverse, SolvesAndPricesTheBasisInBothForms) {
+  for (int rows : {12, 120}) {
+    std::mt19937 rng(static_cast<std::uint32_t>(rows));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto sparse = [&] {
+      if (pick(0, 9) == 0) // a surplus column
+        return std::vector<Entry>{{pick(0, rows - 1), -1.0}};
+      std::map<int, double> entries;
+      for (int k = pick(1, 5); k > 0; --k)
+        entries[pick(0, rows - 1)] += pick(1, 3);
+      std::vector<Entry> column;
+      for (auto [row, v] : entries)
+        column.push_back({row, v});
+      return column;
+    };
+    std::vector<std::vector<Entry>> columns;
+    std::vector<int> basic;
+    for (int i = 0; i < rows; ++i) {
+      basic.push_back(static_cast<int>(columns.size()));
+      columns.push_back({{i, 1.0}});
+    }
+    auto byIndex = [&](int j) {
+      return std::span<const Entry>(columns[static_cast<std::size_t>(j)]);
+    };
+    auto expectInverse = [&](const Inverse& inv, const std::string& when) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, " + when);
+      std::vector<Entry> a = sparse();
+      std::vector<double> alpha(static_cast<std::size_t>(rows)), rebuilt(alpha.size(), 0.0);
+      inv.solve(a, alpha);
+      for (std::size_t p = 0; p < alpha.size(); ++p)
+        for (const Entry& e : byIndex(basic[p]))
+          rebuilt[static_cast<std::size_t>(e.row)] += alpha[p] * e.value;
+      for (const Entry& e : a)
+        rebuilt[static_cast<std::size_t>(e.row)] -= e.value;
+      for (double v : rebuilt)
+        EXPECT_NEAR(v, 0, 1e-9);
+      std::vector<double> cost, y(alpha.size());
+      for (int i = 0; i < rows; ++i)
+        cost.push_back(pick(0, 20) / 10.0);
+      inv.price(cost, y);
+      for (std::size_t p = 0; p < cost.size(); ++p) {
+        double paid = 0;
+        for (const Entry& e : byIndex(basic[p]))
+          paid += y[static_cast<std::size_t>(e.row)] * e.value;
+        EXPECT_NEAR(paid, cost[p], 1e-9);
+      }
+    };
+    std::unique_ptr<Inverse> inv = Inverse::of(rows);
+    Steps steps(plenty);
+    std::vector<double> alpha(static_cast<std::size_t>(rows));
+    for (int pivot = 1; pivot <= 250; ++pivot) {
+      columns.push_back(sparse());
+      inv->solve(columns.back(), alpha);
+      auto p = static_cast<std::size_t>(
+          std::max_element(alpha.begin(), alpha.end(),
+                           [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
+          alpha.begin());
+      inv->pivot(p, alpha);
+      basic[p] = static_cast<int>(columns.size()) - 1;
+      if (inv->stale())
+        ASSERT_TRUE(inv->rebuild(basic, byIndex, steps));
+      if (pivot % 25 == 0)
+        expectInverse(*inv, "pivot " + std::to_string(pivot));
+    }
+    ASSERT_TRUE(inv->rebuild(basic, byIndex, steps));
+    expectInverse(*inv, "rebuilt");
+  }
 }
 
 // The best worth by trying every count of every piece.
