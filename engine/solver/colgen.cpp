@@ -19,6 +19,11 @@ constexpr double gainTolerance = 1e-9;
 // to whole bars: the noise of sums over a few dozen doubles is near 1e-15
 // of them, and a bound that lands on a total of whole bars must stay there.
 constexpr double boundSlack = 1e-9;
+// Piece costs wanted from which the master gets exchanges (see Swap): a
+// workshop code's few dozen keep their course, and so do their plans.
+constexpr std::int64_t exchangesFrom = 64;
+// A share of a bar this small in the LP's solution is rounding noise.
+constexpr double valueTolerance = 1e-9;
 
 // The master LP: one row per cost still wanted, one per length on hand
 // that cannot be bought, one per length with a least count; lengths scaled
@@ -104,7 +109,7 @@ struct Round {
   bool priced = false; // some bar may pay more than its cost
 };
 
-Round price(const Problem& problem, const Master& m, const std::vector<Cut>& pool,
+Round price(const Problem& problem, const Master& m, const PoolIndex& pool,
             const std::vector<double>& y, const std::vector<double>& value,
             const std::vector<std::size_t>& usable, const std::vector<units>& capacities,
             Steps& steps, bool exact) {
@@ -136,8 +141,7 @@ Round price(const Problem& problem, const Master& m, const std::vector<Cut>& poo
       if (p.value - w <= c * (1 + gainTolerance))
         return;
       Cut cut{static_cast<int>(j), p.count};
-      if (std::find(pool.begin(), pool.end(), cut) == pool.end() &&
-          std::find(r.found.begin(), r.found.end(), cut) == r.found.end())
+      if (!pool.contains(cut) && std::find(r.found.begin(), r.found.end(), cut) == r.found.end())
         r.found.push_back(std::move(cut));
     };
     offer(best);
@@ -146,6 +150,55 @@ Round price(const Problem& problem, const Master& m, const std::vector<Cut>& poo
     r.priced = r.priced || best.upper - w > c * (1 + gainTolerance);
   }
   return r;
+}
+
+// An exchange of a longer piece for the next shorter one in any cut: with
+// them the master's prices fall with the pieces' lengths, as some of its
+// optimal prices always do, so column generation no longer wanders among
+// the many that do not. A master of hundreds of lengths is that
+// degenerate: without them a code of 600 lengths takes twenty times the
+// steps to its relaxation.
+//
+// Based on: H. Ben Amor, J. Desrosiers, J. M. Valério de Carvalho,
+// "Dual-optimal inequalities for stabilized column generation" (2006).
+struct Swap {
+  std::size_t from, to; // piece costs, the longer first
+  int column;           // in the LP
+};
+
+// The exchanges between each piece cost wanted and the next shorter one,
+// as columns of lp.
+std::vector<Swap> exchanges(const Problem& problem, const Master& m, Lp& lp) {
+  std::vector<Swap> swaps;
+  std::size_t last = problem.cost.size();
+  for (std::size_t i = 0; i < problem.cost.size(); ++i)
+    if (int row = m.rowOfCost[i]; row >= 0) {
+      if (last < problem.cost.size())
+        swaps.push_back({last, i, lp.addColumn(0, {{m.rowOfCost[last], -1.0}, {row, 1.0}})});
+      last = i;
+    }
+  return swaps;
+}
+
+// Carries out bars of an exchange in the solution x over pool: each moves
+// the longer piece of a cut that holds it to the shorter one, as a cut of
+// its own, so the solution is one of cuts alone. Exchanges go longest
+// first, so one that moves a piece on to the next finds it moved already.
+void exchange(const Swap& swap, double bars, PoolIndex& pool, std::vector<Cut>& cuts,
+              std::vector<double>& x) {
+  for (std::size_t k = 0; k < cuts.size() && bars > valueTolerance; ++k) {
+    if (x[k] <= valueTolerance || cuts[k].count[swap.from] == 0)
+      continue;
+    double moved = std::min(bars, x[k]);
+    Cut cut = cuts[k];
+    --cut.count[swap.from];
+    ++cut.count[swap.to];
+    std::size_t at = pool.add(std::move(cut));
+    x.resize(cuts.size(), 0.0);
+    x[k] -= moved;
+    x[at] += moved;
+    bars -= moved;
+  }
 }
 
 units wholeBound(const Problem& problem, double lower) {
@@ -170,6 +223,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   // Covering a piece by a real cut costs at most 1, the longest bar.
   constexpr double penalty = 16;
   Lp lp(m.rhs, m.atMost, penalty);
+  PoolIndex index(pool);
   // Pivots over the warm cuts alone read few entries; the rest of the pool
   // then starts from their solution, a few pivots from the optimum.
   std::vector<int> column(pool.size(), -1);
@@ -180,7 +234,10 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   for (std::size_t k = 0; k < pool.size(); ++k)
     if (column[k] < 0)
       column[k] = lp.addColumn(m.costOf(pool[k].length), m.entries(pool[k]));
-
+  std::vector<Swap> swaps;
+  if (std::count_if(problem.demand.begin(), problem.demand.end(),
+                    [](std::int64_t d) { return d > 0; }) >= exchangesFrom)
+    swaps = exchanges(problem, m, lp);
   // The trivial bound holds from the start; it is the price bound of the
   // prices cost / longest bar.
   out.bound = roundUp(problem, trivialBound(problem));
@@ -214,11 +271,11 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       int row = m.rowOfCost[i];
       value[i] = row < 0 ? 0 : std::max(0.0, y[static_cast<std::size_t>(row)]);
     }
-    Round round = price(problem, m, pool, y, value, usable, capacities, steps, false);
+    Round round = price(problem, m, index, y, value, usable, capacities, steps, false);
     // A search cut short that finds nothing new may still leave the bound
     // short of the master: the exact table settles it.
     if (pricing == Pricing::exact && round.found.empty() && round.priced && !steps.spent())
-      round = price(problem, m, pool, y, value, usable, capacities, steps, true);
+      round = price(problem, m, index, y, value, usable, capacities, steps, true);
     // Any prices bound the relaxation, so this holds even while an
     // artificial start is in the basis or the LP is not yet optimal.
     out.bound = std::max(out.bound, wholeBound(problem, round.worth / round.ratio * m.scale));
@@ -228,12 +285,14 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       break;
     for (Cut& c : round.found) {
       column.push_back(lp.addColumn(m.costOf(c.length), m.entries(c)));
-      pool.push_back(std::move(c));
+      index.add(std::move(c));
     }
   }
   out.feasible = !lp.artificial();
   for (int c : column)
     out.x.push_back(lp.value(c));
+  for (const Swap& swap : swaps)
+    exchange(swap, lp.value(swap.column), index, pool, out.x);
   return out;
 }
 

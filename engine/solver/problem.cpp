@@ -6,6 +6,41 @@
 
 namespace qz::solver {
 
+namespace {
+
+std::size_t hashOf(const Cut& cut) {
+  std::size_t h = std::hash<int>{}(cut.length);
+  for (std::size_t i = 0; i < cut.count.size(); ++i)
+    if (cut.count[i] != 0)
+      h = (h ^ (i * 0x9e3779b97f4a7c15ULL + static_cast<std::size_t>(cut.count[i]))) *
+          0x100000001b3ULL;
+  return h;
+}
+
+} // namespace
+
+PoolIndex::PoolIndex(std::vector<Cut>& pool) : pool_(pool) {
+  for (std::size_t k = 0; k < pool.size(); ++k)
+    at_.emplace(hashOf(pool[k]), k);
+}
+
+std::size_t PoolIndex::find(const Cut& cut) const {
+  auto [from, to] = at_.equal_range(hashOf(cut));
+  for (auto it = from; it != to; ++it)
+    if (pool_[it->second] == cut)
+      return it->second;
+  return pool_.size();
+}
+
+std::size_t PoolIndex::add(Cut cut) {
+  std::size_t k = find(cut);
+  if (k == pool_.size()) {
+    at_.emplace(hashOf(cut), k);
+    pool_.push_back(std::move(cut));
+  }
+  return k;
+}
+
 void merge(Solution& into, const Solution& more) {
   for (const Use& u : more) {
     auto same =

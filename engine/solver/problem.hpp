@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace qz::solver {
@@ -35,6 +36,23 @@ struct Cut {
   int length = 0;
   std::vector<std::int64_t> count;
   bool operator==(const Cut&) const = default;
+};
+
+// The place of each cut of a pool, by the cut's hash: a code of thousands
+// of lengths has thousands of cuts of as many counts each, too many to
+// compare one by one for every cut it prices.
+class PoolIndex {
+public:
+  explicit PoolIndex(std::vector<Cut>& pool);
+  // The cut's place in the pool, or the pool's size where it is not there.
+  std::size_t find(const Cut& cut) const;
+  bool contains(const Cut& cut) const { return find(cut) < pool_.size(); }
+  // Its place, appending it where it is not there yet.
+  std::size_t add(Cut cut);
+
+private:
+  std::vector<Cut>& pool_;
+  std::unordered_multimap<std::size_t, std::size_t> at_;
 };
 
 struct Use {

@@ -119,9 +119,9 @@ Solution solutionOf(const Problem& problem, units K, const std::vector<Bars>& ba
 Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, Steps& steps) {
   Outcome out;
   out.used = rank(problem, known).material;
+  PoolIndex index(pool);
   for (const Use& u : known)
-    if (std::find(pool.begin(), pool.end(), u.cut) == pool.end())
-      pool.push_back(u.cut);
+    index.add(u.cut);
   out.best = std::move(known);
   if (!tractable(problem))
     out.bound = quickBound(problem);

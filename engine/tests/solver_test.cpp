@@ -467,6 +467,37 @@ TEST(Relax, PricesBoundWhatIsLeftAfterFixingBars) {
   }
 }
 
+// A code of a hundred lengths, whose master gets exchanges of a longer piece
+// for a shorter one: the solution handed on is in cuts alone, each within
+// its bar, cutting every piece, and in as many bars as the bound.
+TEST(Relax, ExchangesLeaveASolutionOfCutsAlone) {
+  std::mt19937 rng(8);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::map<units, std::int64_t> counts;
+  while (counts.size() < 100)
+    counts[pick(300, 2900) * 1000] = pick(1, 4);
+  Problem p = problemOf({counts.begin(), counts.end()}, 4000, {}, 6'000'000);
+  std::vector<Cut> pool;
+  Steps steps(plenty);
+  Relaxation rel = relax(p, pool, unlimited, steps);
+  ASSERT_TRUE(rel.feasible);
+  ASSERT_EQ(rel.x.size(), pool.size());
+  std::vector<double> cut(p.cost.size(), 0.0);
+  double bars = 0;
+  for (std::size_t k = 0; k < pool.size(); ++k) {
+    EXPECT_GE(rel.x[k], 0);
+    if (rel.x[k] <= 0)
+      continue;
+    EXPECT_LE(load(p, pool[k]), p.stock[static_cast<std::size_t>(pool[k].length)].S);
+    for (std::size_t i = 0; i < cut.size(); ++i)
+      cut[i] += rel.x[k] * static_cast<double>(pool[k].count[i]);
+    bars += rel.x[k];
+  }
+  for (std::size_t i = 0; i < cut.size(); ++i)
+    EXPECT_GE(cut[i], static_cast<double>(p.demand[i]) - 1e-6) << i;
+  EXPECT_EQ(static_cast<units>(std::ceil(bars - 1e-6)) * 6'000'000, rel.bound);
+}
+
 TEST(Repack, RecutsTheBarsWithRemnantIntoLessMaterial) {
   struct Case {
     const char* why;
