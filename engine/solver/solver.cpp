@@ -152,9 +152,10 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
   if (outcome.proven || !tractable(problem))
     return;
   // The relaxation of a code of many costs may need more steps than its
-  // own share; what it finds now spares the search.
+  // own share; what it finds now spares the search. It goes on from where
+  // the first stopped, not from the artificial start.
   if (!outcome.relaxed) {
-    outcome.root = relax(problem, pool, outcome.used, steps);
+    outcome.root = relax(problem, pool, outcome.used, steps, startFrom(outcome.root));
     outcome.bound = std::min(std::max(outcome.bound, outcome.root.bound), outcome.used);
   }
   bool least = outcome.used == outcome.bound ||

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 
 namespace qz {
 namespace {
@@ -179,6 +180,26 @@ TEST(Optimal, CodesOfManyLengthsGoThroughTheRelaxation) {
   EXPECT_EQ(optimal.totalBars, 150);
   EXPECT_EQ(optimal.quality[0].bound, mmUnits(150 * 6000));
   EXPECT_TRUE(optimal.quality[0].proven);
+}
+
+// Codes of hundreds of lengths of every size, whose relaxation took twenty
+// times the steps of the budgets before its master had exchanges: proven,
+// where the greedy plan came back.
+TEST(Optimal, ProvesCodesOfHundredsOfLengthsOfEverySize) {
+  for (std::uint32_t seed : {1U, 2U}) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::set<int> lengths;
+    while (lengths.size() < 400)
+      lengths.insert(pick(300, 3000));
+    std::vector<CutRow> rows;
+    for (int L : lengths)
+      rows.push_back(row("P" + std::to_string(L), std::to_string(L), std::to_string(pick(1, 5))));
+    Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "best"));
+    Plan optimal = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal"));
+    EXPECT_TRUE(optimal.quality[0].proven) << seed;
+    EXPECT_LT(optimal.totalBars, best.totalBars) << seed;
+  }
 }
 
 TEST(Optimal, GeneratedInputs) {
