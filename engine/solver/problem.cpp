@@ -20,22 +20,22 @@ std::size_t hashOf(const Cut& cut) {
 } // namespace
 
 PoolIndex::PoolIndex(std::vector<Cut>& pool) : pool_(pool) {
-  for (std::size_t k = 0; k < pool.size(); ++k)
-    at_.emplace(hashOf(pool[k]), k);
+  for (const Cut& cut : pool)
+    hash_.push_back(hashOf(cut));
 }
 
 std::size_t PoolIndex::find(const Cut& cut) const {
-  auto [from, to] = at_.equal_range(hashOf(cut));
-  for (auto it = from; it != to; ++it)
-    if (pool_[it->second] == cut)
-      return it->second;
+  std::size_t h = hashOf(cut);
+  for (std::size_t k = 0; k < hash_.size(); ++k)
+    if (hash_[k] == h && pool_[k] == cut)
+      return k;
   return pool_.size();
 }
 
 std::size_t PoolIndex::add(Cut cut) {
   std::size_t k = find(cut);
   if (k == pool_.size()) {
-    at_.emplace(hashOf(cut), k);
+    hash_.push_back(hashOf(cut));
     pool_.push_back(std::move(cut));
   }
   return k;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace qz::solver {
@@ -38,9 +37,9 @@ struct Cut {
   bool operator==(const Cut&) const = default;
 };
 
-// The place of each cut of a pool, by the cut's hash: a code of thousands
-// of lengths has thousands of cuts of as many counts each, too many to
-// compare one by one for every cut it prices.
+// The cuts of a pool with their hashes: a code of thousands of lengths has
+// thousands of cuts of as many counts each, too many to compare whole for
+// every cut it prices; the hashes, one number each, are compared first.
 class PoolIndex {
 public:
   explicit PoolIndex(std::vector<Cut>& pool);
@@ -52,7 +51,7 @@ public:
 
 private:
   std::vector<Cut>& pool_;
-  std::unordered_multimap<std::size_t, std::size_t> at_;
+  std::vector<std::size_t> hash_; // per cut of the pool
 };
 
 struct Use {
