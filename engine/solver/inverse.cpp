@@ -122,6 +122,191 @@ private:
   int pivots_ = 0;
 };
 
+// One pivot of an eta file: the identity but for the column at p.
+struct Eta {
+  std::size_t p;   // the position it entered at
+  double pivot;    // alpha there
+  std::size_t end; // its other entries end here in entries, the last eta's begin
+};
+// The etas one after another: the pivot's position and value of each, and
+// its other entries in one vector.
+struct File {
+  std::vector<Eta> etas;
+  std::vector<Entry> entries; // per eta its alpha off the pivot, by position
+
+  // The eta of a column solved into alpha that enters at position p.
+  void push(std::size_t p, const std::vector<double>& alpha) {
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+      if (i != p && std::fabs(alpha[i]) > dropTolerance)
+        entries.push_back({static_cast<int>(i), alpha[i]});
+    etas.push_back({p, alpha[p], entries.size()});
+  }
+
+  // x becomes the file times x.
+  void apply(std::vector<double>& x) const {
+    std::size_t from = 0;
+    for (const Eta& eta : etas) {
+      double t = x[eta.p];
+      if (t != 0) {
+        t /= eta.pivot;
+        x[eta.p] = t;
+        for (std::size_t k = from; k < eta.end; ++k)
+          x[static_cast<std::size_t>(entries[k].row)] -= entries[k].value * t;
+      }
+      from = eta.end;
+    }
+  }
+};
+
+// An eta file built anew from basic columns: pivots them in one by one from
+// the identity. Columns of one entry go first, at their own row: their etas
+// only scale it. The others follow in triangular order while there is one,
+// each at a row that no column still to come has an entry in, so the file
+// only scales it and its eta is the column itself; where there is none, the
+// next goes where it is largest among the rows still free.
+class Rebuild {
+public:
+  Rebuild(std::size_t rows, const Inverse::Columns& columns, Steps& steps)
+      : placed(rows, -1), r_(rows), columns_(columns), steps_(steps), scale_(rows, 1.0),
+        spreads_(rows, 0), users_(rows), count_(rows, 0), x_(rows, 0.0) {}
+
+  // False where the columns are singular.
+  bool run(const std::vector<int>& basic) {
+    placeUnits(basic);
+    countUsers();
+    for (std::size_t left = rest_.size(); left > 0; --left)
+      if (!put(next()))
+        return false;
+    return true;
+  }
+
+  File file;
+  std::vector<int> placed; // per position, its column
+
+private:
+  // Columns of one entry at their own rows, while free; the others wait.
+  void placeUnits(const std::vector<int>& basic) {
+    for (int c : basic) {
+      std::span<const Entry> column = columns_(c);
+      auto row = static_cast<std::size_t>(column[0].row);
+      if (column.size() > 1 || placed[row] >= 0) {
+        rest_.push_back(c);
+        continue;
+      }
+      placed[row] = c;
+      scale_[row] = column[0].value;
+      if (scale_[row] != 1)
+        file.etas.push_back({row, scale_[row], file.entries.size()});
+    }
+    done_.assign(rest_.size(), 0);
+  }
+
+  void countUsers() {
+    for (std::size_t k = 0; k < rest_.size(); ++k)
+      for (const Entry& e : columns_(rest_[k]))
+        if (auto row = static_cast<std::size_t>(e.row); placed[row] < 0) {
+          users_[row].push_back(k);
+          ++count_[row];
+        }
+    for (std::size_t row = 0; row < r_; ++row)
+      if (count_[row] == 1)
+        singles_.push_back(row);
+  }
+
+  // The next column of rest and the row no column to come uses that it is
+  // to go to, or none (r_) where no such row is left.
+  std::pair<std::size_t, std::size_t> next() {
+    while (!singles_.empty()) {
+      std::size_t row = singles_.back();
+      singles_.pop_back();
+      if (placed[row] < 0 && count_[row] == 1)
+        for (std::size_t u : users_[row])
+          if (!done_[u])
+            return {u, row};
+    }
+    while (done_[first_])
+      ++first_;
+    return {first_, r_};
+  }
+
+  // Solves column k of rest through the file and pivots it in at row at,
+  // or where it is largest; false where it is zero on every free row.
+  bool put(std::pair<std::size_t, std::size_t> next) {
+    auto [k, at] = next;
+    std::span<const Entry> column = columns_(rest_[k]);
+    solve(column);
+    std::size_t largest = r_;
+    for (std::size_t i : nonzero_)
+      if (placed[i] < 0 && (largest == r_ || std::fabs(x_[i]) > std::fabs(x_[largest])))
+        largest = i;
+    if (largest == r_ || std::fabs(x_[largest]) <= pivotTolerance)
+      return false;
+    std::size_t p = at;
+    if (p == r_ || std::fabs(x_[p]) < stableShare * std::fabs(x_[largest]))
+      p = largest;
+    placed[p] = rest_[k];
+    done_[k] = 1;
+    double pivot = x_[p];
+    std::size_t begin = file.entries.size();
+    x_[p] = 0;
+    for (std::size_t i : nonzero_) {
+      if (std::fabs(x_[i]) > dropTolerance)
+        file.entries.push_back({static_cast<int>(i), x_[i]});
+      x_[i] = 0;
+    }
+    nonzero_.clear();
+    file.etas.push_back({p, pivot, file.entries.size()});
+    if (file.entries.size() > begin)
+      spreads_[p] = 1;
+    else
+      scale_[p] = pivot;
+    for (const Entry& e : column)
+      if (auto row = static_cast<std::size_t>(e.row); --count_[row] == 1)
+        singles_.push_back(row);
+    return true;
+  }
+
+  // x_ becomes the file times the column, nonzero_ where it may not be
+  // zero: only scaled where no eta with entries off its pivot meets it.
+  void solve(std::span<const Entry> column) {
+    bool plain = std::none_of(column.begin(), column.end(), [&](const Entry& e) {
+      return spreads_[static_cast<std::size_t>(e.row)];
+    });
+    for (const Entry& e : column) {
+      auto row = static_cast<std::size_t>(e.row);
+      x_[row] += plain ? e.value / scale_[row] : e.value;
+      nonzero_.push_back(row);
+    }
+    if (!plain) {
+      file.apply(x_);
+      nonzero_.clear();
+      for (std::size_t i = 0; i < r_; ++i)
+        if (x_[i] != 0)
+          nonzero_.push_back(i);
+    }
+    steps_.spend(static_cast<std::int64_t>(plain ? column.size()
+                                                 : r_ + file.etas.size() + file.entries.size()));
+  }
+
+  std::size_t r_;
+  const Inverse::Columns& columns_;
+  Steps& steps_;
+  // Per position, what its eta scales by where the eta has no entries off
+  // its pivot, and whether it has some.
+  std::vector<double> scale_;
+  std::vector<char> spreads_;
+  std::vector<int> rest_;  // the columns after those of one entry
+  std::vector<char> done_; // per column of rest
+  // Per free row, the columns of rest with an entry in it and how many of
+  // them are still to come; rows with one.
+  std::vector<std::vector<std::size_t>> users_;
+  std::vector<int> count_;
+  std::vector<std::size_t> singles_;
+  std::size_t first_ = 0; // of rest, none before it still to come
+  std::vector<double> x_;
+  std::vector<std::size_t> nonzero_;
+};
+
 // The inverse as a product of elementary matrices, one per pivot since the
 // identity: each the identity but for one column, kept as the solved
 // entering column (alpha) and the position it entered at.
@@ -164,154 +349,18 @@ public:
     return pivots_ >= refactorEvery || file_.entries.size() > 2 * built_ + r_;
   }
 
-  // Pivots the columns in one by one from the identity. Columns of one
-  // entry go first, at their own row: their etas only scale it. The others
-  // follow in triangular order while there is one, each at a row that no
-  // column still to come has an entry in, so the file only scales it and
-  // its eta is the column itself; where there is none, the next goes where
-  // it is largest among the rows still free.
   bool rebuild(std::vector<int>& basic, const Columns& columns, Steps& steps) override {
-    File file;
-    std::vector<int> placed(r_, -1);
-    // Per position, what its eta scales by where the eta has no entries off
-    // its pivot, and whether it has some: a column with no entry at such a
-    // position passes the file only scaled.
-    std::vector<double> scale(r_, 1.0);
-    std::vector<char> spreads(r_, 0);
-    std::vector<int> rest;
-    for (int c : basic) {
-      std::span<const Entry> column = columns(c);
-      auto row = static_cast<std::size_t>(column[0].row);
-      if (column.size() > 1 || placed[row] >= 0) {
-        rest.push_back(c);
-        continue;
-      }
-      placed[row] = c;
-      scale[row] = column[0].value;
-      if (scale[row] != 1)
-        file.etas.push_back({row, scale[row], file.entries.size()});
-    }
-    // Per free row, the columns of rest with an entry in it and how many of
-    // them are still to come.
-    std::vector<std::vector<std::size_t>> users(r_);
-    std::vector<int> count(r_, 0);
-    std::vector<std::size_t> singles;
-    for (std::size_t k = 0; k < rest.size(); ++k)
-      for (const Entry& e : columns(rest[k]))
-        if (auto row = static_cast<std::size_t>(e.row); placed[row] < 0) {
-          users[row].push_back(k);
-          ++count[row];
-        }
-    for (std::size_t row = 0; row < r_; ++row)
-      if (count[row] == 1)
-        singles.push_back(row);
-    std::vector<char> done(rest.size(), 0);
-    std::vector<double> x(r_, 0.0);
-    std::vector<std::size_t> nonzero; // the positions of x that may not be zero
-    std::size_t next = 0;
-    for (std::size_t left = rest.size(); left > 0; --left) {
-      std::size_t k = rest.size(), at = r_;
-      while (k == rest.size() && !singles.empty()) {
-        std::size_t row = singles.back();
-        singles.pop_back();
-        if (placed[row] < 0 && count[row] == 1)
-          for (std::size_t u : users[row])
-            if (!done[u]) {
-              k = u;
-              at = row;
-            }
-      }
-      if (k == rest.size()) {
-        while (done[next])
-          ++next;
-        k = next;
-      }
-      std::span<const Entry> column = columns(rest[k]);
-      bool plain = std::none_of(column.begin(), column.end(), [&](const Entry& e) {
-        return spreads[static_cast<std::size_t>(e.row)];
-      });
-      for (const Entry& e : column) {
-        auto row = static_cast<std::size_t>(e.row);
-        x[row] += plain ? e.value / scale[row] : e.value;
-        nonzero.push_back(row);
-      }
-      if (!plain) {
-        file.apply(x);
-        nonzero.clear();
-        for (std::size_t i = 0; i < r_; ++i)
-          if (x[i] != 0)
-            nonzero.push_back(i);
-      }
-      steps.spend(static_cast<std::int64_t>(plain ? column.size()
-                                                  : r_ + file.etas.size() + file.entries.size()));
-      std::size_t largest = r_;
-      for (std::size_t i : nonzero)
-        if (placed[i] < 0 && (largest == r_ || std::fabs(x[i]) > std::fabs(x[largest])))
-          largest = i;
-      if (largest == r_ || std::fabs(x[largest]) <= pivotTolerance)
-        return false;
-      std::size_t p = at;
-      if (p == r_ || std::fabs(x[p]) < stableShare * std::fabs(x[largest]))
-        p = largest;
-      placed[p] = rest[k];
-      done[k] = 1;
-      double pivot = x[p];
-      std::size_t begin = file.entries.size();
-      x[p] = 0;
-      for (std::size_t i : nonzero) {
-        if (std::fabs(x[i]) > dropTolerance)
-          file.entries.push_back({static_cast<int>(i), x[i]});
-        x[i] = 0;
-      }
-      nonzero.clear();
-      file.etas.push_back({p, pivot, file.entries.size()});
-      if (file.entries.size() > begin)
-        spreads[p] = 1;
-      else
-        scale[p] = pivot;
-      for (const Entry& e : column)
-        if (auto row = static_cast<std::size_t>(e.row); --count[row] == 1)
-          singles.push_back(row);
-    }
-    basic = std::move(placed);
-    file_ = std::move(file);
+    Rebuild b(r_, columns, steps);
+    if (!b.run(basic))
+      return false;
+    basic = std::move(b.placed);
+    file_ = std::move(b.file);
     built_ = file_.entries.size();
     pivots_ = 0;
     return true;
   }
 
 private:
-  struct Eta {
-    std::size_t p;   // the position it entered at
-    double pivot;    // alpha there
-    std::size_t end; // its other entries end here in entries, the last eta's begin
-  };
-  struct File {
-    std::vector<Eta> etas;
-    std::vector<Entry> entries; // per eta its alpha off the pivot, by position
-
-    void push(std::size_t p, const std::vector<double>& alpha) {
-      for (std::size_t i = 0; i < alpha.size(); ++i)
-        if (i != p && std::fabs(alpha[i]) > dropTolerance)
-          entries.push_back({static_cast<int>(i), alpha[i]});
-      etas.push_back({p, alpha[p], entries.size()});
-    }
-
-    void apply(std::vector<double>& x) const {
-      std::size_t from = 0;
-      for (const Eta& eta : etas) {
-        double t = x[eta.p];
-        if (t != 0) {
-          t /= eta.pivot;
-          x[eta.p] = t;
-          for (std::size_t k = from; k < eta.end; ++k)
-            x[static_cast<std::size_t>(entries[k].row)] -= entries[k].value * t;
-        }
-        from = eta.end;
-      }
-    }
-  };
-
   std::size_t r_;
   File file_;
   std::size_t built_ = 0; // entries of the file as rebuilt
