@@ -76,9 +76,10 @@ units branchOnCounts(const Problem& problem, units bound, Solution& best, std::v
   std::vector<Branch> open;
   // The first relaxation starts from the cuts of the best packing.
   std::vector<std::size_t> known;
+  PoolIndex index(pool);
   for (const Use& u : best)
-    if (auto at = std::find(pool.begin(), pool.end(), u.cut); at != pool.end())
-      known.push_back(static_cast<std::size_t>(at - pool.begin()));
+    if (std::size_t at = index.find(u.cut); at < pool.size())
+      known.push_back(at);
   open.push_back({std::vector<std::int64_t>(problem.stock.size(), 0), {}, bound, known});
   for (const Stock& s : problem.stock)
     open.back().most.push_back(s.limit());

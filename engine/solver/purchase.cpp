@@ -146,6 +146,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
   Lp lp(m.rhs, m.atMost, penalty);
   for (const Cut& cut : pool)
     m.addColumns(lp, cut);
+  PoolIndex index(pool);
   std::vector<double> value(problem.cost.size(), 0.0);
   std::vector<std::size_t> usable; // lengths a packing can cut
   std::vector<units> capacities;
@@ -176,8 +177,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     std::vector<Cut> found;
     auto offer = [&](std::size_t j, const Packing& p) {
       Cut cut{static_cast<int>(j), p.count};
-      if (std::find(pool.begin(), pool.end(), cut) == pool.end() &&
-          std::find(found.begin(), found.end(), cut) == found.end())
+      if (!index.contains(cut) && std::find(found.begin(), found.end(), cut) == found.end())
         found.push_back(std::move(cut));
     };
     for (std::size_t k = 0; k < usable.size(); ++k) {
@@ -208,7 +208,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
       break;
     for (Cut& cut : found) {
       m.addColumns(lp, cut);
-      pool.push_back(std::move(cut));
+      index.add(std::move(cut));
     }
   }
   return times(bars, D);
