@@ -184,17 +184,16 @@ std::vector<Swap> exchanges(const Problem& problem, const Master& m, Lp& lp) {
 // the longer piece of a cut that holds it to the shorter one, as a cut of
 // its own, so the solution is one of cuts alone. Exchanges go longest
 // first, so one that moves a piece on to the next finds it moved already.
-void exchange(const Swap& swap, double bars, PoolIndex& pool, std::vector<Cut>& cuts,
-              std::vector<double>& x) {
-  for (std::size_t k = 0; k < cuts.size() && bars > valueTolerance; ++k) {
-    if (x[k] <= valueTolerance || cuts[k].count[swap.from] == 0)
+void exchange(const Swap& swap, double bars, PoolIndex& pool, std::vector<double>& x) {
+  for (std::size_t k = 0; k < pool.size() && bars > valueTolerance; ++k) {
+    if (x[k] <= valueTolerance || pool[k].count[swap.from] == 0)
       continue;
     double moved = std::min(bars, x[k]);
-    Cut cut = cuts[k];
+    Cut cut = pool[k];
     --cut.count[swap.from];
     ++cut.count[swap.to];
     std::size_t at = pool.add(std::move(cut));
-    x.resize(cuts.size(), 0.0);
+    x.resize(pool.size(), 0.0);
     x[k] -= moved;
     x[at] += moved;
     bars -= moved;
@@ -292,7 +291,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   for (int c : column)
     out.x.push_back(lp.value(c));
   for (const Swap& swap : swaps)
-    exchange(swap, lp.value(swap.column), index, pool, out.x);
+    exchange(swap, lp.value(swap.column), index, out.x);
   return out;
 }
 

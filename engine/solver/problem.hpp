@@ -45,9 +45,11 @@ public:
   explicit PoolIndex(std::vector<Cut>& pool);
   // The cut's place in the pool, or the pool's size where it is not there.
   std::size_t find(const Cut& cut) const;
-  bool contains(const Cut& cut) const { return find(cut) < pool_.size(); }
+  bool contains(const Cut& cut) const { return find(cut) < size(); }
   // Its place, appending it where it is not there yet.
   std::size_t add(Cut cut);
+  const Cut& operator[](std::size_t k) const { return pool_[k]; }
+  std::size_t size() const { return pool_.size(); }
 
 private:
   std::vector<Cut>& pool_;
