@@ -6,6 +6,7 @@
 #include "counts.hpp"
 #include "fill.hpp"
 #include "purchase.hpp"
+#include "residue.hpp"
 #include "search.hpp"
 
 #include <algorithm>
@@ -37,6 +38,10 @@ constexpr std::int64_t branchTenths = 9;
 // need 2 to 50 million, those cut from 100 and 200 bars get 500 million and
 // mostly need one or two million, the hardest 140 million.
 constexpr std::int64_t fillSteps = 10'000'000;
+// Steps of the bound from odd pieces: a few thousand groupings of a dozen
+// or two pieces and their table of fills; a code without a few odd pieces
+// spends next to none.
+constexpr std::int64_t residueSteps = 10'000'000;
 
 // Whether a packing at the pieces' own bound is sought before the
 // relaxation, by filling bars: the relaxation of many costs takes seconds
@@ -158,6 +163,9 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
     outcome.root = relax(problem, pool, outcome.used, steps, startFrom(outcome.root));
     outcome.bound = std::min(std::max(outcome.bound, outcome.root.bound), outcome.used);
   }
+  outcome.bound = steps.within(residueSteps, [&](Steps& s) {
+    return residueBound(problem, outcome.bound, outcome.used, s);
+  });
   bool least = outcome.used == outcome.bound ||
                search(problem, outcome.bound, pool, outcome.best, steps, startFrom(outcome.root));
   outcome.used = rank(problem, outcome.best).material;

@@ -3,7 +3,8 @@
 // search on a case where the greedy packing needs a bar too many,
 // branching on the counts of bars where the relaxation's bound is short,
 // the prices a relaxation hands on to what is left after fixing bars,
-// and the exhaustive search against trying every filling one by one.
+// the bound from pieces off the others' grid, and the exhaustive search
+// against trying every filling one by one.
 #include "solver/bound.hpp"
 #include "solver/colgen.hpp"
 #include "solver/counts.hpp"
@@ -13,6 +14,7 @@
 #include "solver/knapsack.hpp"
 #include "solver/lp.hpp"
 #include "solver/repack.hpp"
+#include "solver/residue.hpp"
 #include "solver/rounding.hpp"
 #include "solver/solver.hpp"
 
@@ -885,6 +887,38 @@ TEST(Search, ProvesPiecesOfAFifthToAThirdOfTheBar) {
     EXPECT_TRUE(valid(p, o.best)) << seed;
     EXPECT_TRUE(o.proven) << seed << ": " << o.used << " over " << o.bound;
   }
+}
+
+// Fifteen pieces, one per edge of the Petersen graph, that fill three bars
+// in the relaxation (half a bar of each of its six perfect matchings) but
+// whole bars only as a perfect matching, and no three matchings cover the
+// graph; beside them pieces on the grid of 40,808 cut from whole bars. The
+// relaxation's bound is a bar short; the odd pieces' grouping is not.
+Problem petersen(std::int64_t cutBars) {
+  std::map<units, std::int64_t> counts;
+  for (units L : {1763198, 1762909, 1762888, 1763467, 1681941, 1722420, 1844592, 1803839, 1843968,
+                  1803380, 1844409, 1762995, 1762648, 1803046, 1762732})
+    ++counts[L];
+  for (std::int64_t b = 0; b < cutBars; b += 2)
+    for (units L : {2652520, 2652520, 3591104, 2244440, 3101408, 3550296})
+      ++counts[L];
+  return problemOf({counts.begin(), counts.end()}, 0, {}, 8'896'144);
+}
+
+TEST(Residue, OddPiecesThatGroupIntoNoFullBarsRaiseTheBound) {
+  constexpr units S = 8'896'144;
+  Problem p = petersen(2);
+  Steps steps(plenty);
+  EXPECT_EQ(residueBound(p, 5 * S, 7 * S, steps), 6 * S);
+  // Six bars leave a bar's length of remnant: the odd pieces group.
+  EXPECT_EQ(residueBound(p, 6 * S, 7 * S, steps), 6 * S);
+  EXPECT_EQ(residueBound(p, 5 * S, 5 * S, steps), 5 * S);
+
+  Problem many = petersen(20);
+  Outcome o = planned(many);
+  EXPECT_TRUE(valid(many, o.best));
+  EXPECT_TRUE(o.proven) << o.used / S << " bars over " << o.bound / S;
+  EXPECT_EQ(o.used, 24 * S);
 }
 
 } // namespace
