@@ -158,10 +158,16 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
     return;
   // The relaxation of a code of many costs may need more steps than its
   // own share; what it finds now spares the search. It goes on from where
-  // the first stopped, not from the artificial start.
+  // the first stopped, not from the artificial start. Where it finishes,
+  // the search still gets all its steps: the dives of 200 pieces of a
+  // fifth to a third of the bar need most of them after a relaxation that
+  // took a third.
   if (!outcome.relaxed) {
+    std::int64_t before = steps.done();
     outcome.root = relax(problem, pool, outcome.used, steps, startFrom(outcome.root));
     outcome.bound = std::min(std::max(outcome.bound, outcome.root.bound), outcome.used);
+    if (!steps.spent())
+      steps.grant(steps.done() - before);
   }
   outcome.bound = steps.within(residueSteps, [&](Steps& s) {
     return residueBound(problem, outcome.bound, outcome.used, s);

@@ -50,6 +50,9 @@ public:
     spend(share.done());
     return result;
   }
+  // Raises the budget by n steps: for work that comes on top of what the
+  // budget was meant for.
+  void grant(std::int64_t n) { limit_ += n; }
   std::int64_t done() const { return done_; }
   std::int64_t limit() const { return limit_; }
 

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { run, runProject } from './qzplan.mjs';
+import { families } from '../../bench/families.mjs';
 
 const sample = JSON.parse(readFileSync('examples/sample.json', 'utf8'));
 
@@ -265,6 +266,16 @@ test('--steps sets the search budget of each code', () => {
     assert.equal(r.code, 2, args.join(' '));
     assert.match(r.err, /usage/);
   }
+});
+
+// 200 pieces of a fifth to a third of a 100 m bar, whose relaxation outgrows
+// its own steps and then takes a third of the search's: the dives that find
+// the packing of the bound need all of the search's steps after it.
+test('"optimal" keeps the search its steps when the relaxation took more than its own', () => {
+  const r = runProject(families(5)['wide bars'][9]);
+  assert.equal(r.code, 0);
+  assert.equal(r.json.plan.totalBars, 55);
+  assert.equal(r.json.plan.quality[0].proven, true);
 });
 
 // The sample under "optimal" buys 52 bars of 6000 mm for 15.5 m less
