@@ -203,7 +203,8 @@ test('purchase bounds and "stock" plans agree with HiGHS on the full pattern mod
 // The benchmark's pieces cut from the Petersen graph, alone: their bars hold
 // perfect matchings at most, so the relaxation needs three bars, as their
 // total does, and the optimum four, as no three matchings cover the graph.
-test('the Petersen gadget: HiGHS and the engine put its bound one bar below its optimum', () => {
+// The engine proves the four from how the pieces group into full bars.
+test('the Petersen gadget: HiGHS puts its relaxation a bar below the optimum the engine proves', () => {
   for (let seed = 1; seed <= 3; seed++) {
     const next = random(seed);
     const { S, lengths } = gadget((lo, hi) => lo + Math.floor(next() * (hi - lo + 1)));
@@ -215,6 +216,6 @@ test('the Petersen gadget: HiGHS and the engine put its bound one bar below its 
     assert.ok(Math.abs(lp.ObjectiveValue - 3 * S) < 1e-6 * S, `seed ${seed}: relaxation ${lp.ObjectiveValue / S} bars`);
     assert.equal(Math.round(ip.ObjectiveValue), 4 * S, `seed ${seed}`);
     const q = plan(inst, 'optimal').quality[0];
-    assert.deepEqual([q.bound, q.used, q.proven], [3 * S * 1000, 4 * S * 1000, false], `seed ${seed}`);
+    assert.deepEqual([q.bound, q.used, q.proven], [4 * S * 1000, 4 * S * 1000, true], `seed ${seed}`);
   }
 });
