@@ -390,6 +390,10 @@ bool recutAny(const Problem& problem, std::vector<Cut>& bars, std::size_t partne
 } // namespace
 
 void repack(const Problem& problem, units bound, Solution& best, Steps& steps) {
+  // A code of thousands of lengths spends its steps before: its bars one by
+  // one would take hundreds of megabytes.
+  if (steps.spent())
+    return;
   std::vector<Cut> bars = barsOf(problem, best);
   Rank bestRank = rank(problem, best);
   // The bar with the most remnant leads; once it is stuck, the bar nearest

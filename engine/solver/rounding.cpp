@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 namespace qz::solver {
 
@@ -63,6 +65,70 @@ void roundDown(Problem& problem, const std::vector<Cut>& pool, const std::vector
     if (whole >= 1)
       take(problem, pool[k], static_cast<std::int64_t>(whole), solution);
   }
+}
+
+std::optional<Solution> bestFit(const Problem& problem) {
+  std::vector<Cut> bars;
+  std::vector<units> room;
+  std::vector<std::int64_t> used(problem.stock.size(), 0);
+  std::multimap<units, std::size_t> open; // bars by room left
+  for (std::size_t i = 0; i < problem.cost.size(); ++i)
+    for (std::int64_t n = 0; n < problem.demand[i]; ++n) {
+      units c = problem.cost[i];
+      std::size_t b = bars.size();
+      if (auto at = open.lower_bound(c); at != open.end()) {
+        b = at->second;
+        open.erase(at);
+      } else {
+        std::optional<std::size_t> longest;
+        for (std::size_t k = problem.stock.size(); k-- > 0 && !longest;)
+          if (problem.stock[k].S >= c && used[k] < problem.stock[k].limit())
+            longest = k;
+        if (!longest)
+          return std::nullopt;
+        std::size_t j = *longest;
+        ++used[j];
+        bars.push_back({static_cast<int>(j), std::vector<std::int64_t>(problem.cost.size(), 0)});
+        room.push_back(problem.stock[j].S);
+      }
+      ++bars[b].count[i];
+      room[b] -= c;
+      open.emplace(room[b], b);
+    }
+  for (std::size_t b = 0; b < bars.size(); ++b) {
+    auto& j = bars[b].length;
+    units load = problem.stock[static_cast<std::size_t>(j)].S - room[b];
+    for (std::size_t k = 0; k < static_cast<std::size_t>(j); ++k)
+      if (problem.stock[k].S >= load && used[k] < problem.stock[k].limit()) {
+        --used[static_cast<std::size_t>(j)];
+        ++used[k];
+        j = static_cast<int>(k);
+        break;
+      }
+  }
+  // Bars cut alike side by side, one use each.
+  std::sort(bars.begin(), bars.end(), [](const Cut& a, const Cut& b) {
+    return std::tie(a.length, a.count) < std::tie(b.length, b.count);
+  });
+  Solution s;
+  for (Cut& c : bars)
+    if (!s.empty() && s.back().cut == c)
+      ++s.back().bars;
+    else
+      s.push_back({std::move(c), 1});
+  return s;
+}
+
+std::optional<Solution> rounded(const Problem& problem, const std::vector<Cut>& pool,
+                                const std::vector<double>& x) {
+  Problem rest = problem;
+  Solution s;
+  roundDown(rest, pool, x, s);
+  std::optional<Solution> more = bestFit(rest);
+  if (!more)
+    return std::nullopt;
+  merge(s, *more);
+  return s;
 }
 
 } // namespace qz::solver

@@ -5,6 +5,7 @@
 
 #include "problem.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace qz::solver {
@@ -21,5 +22,17 @@ std::int64_t take(Problem& problem, const Cut& cut, std::int64_t bars, Solution&
 // problem into solution.
 void roundDown(Problem& problem, const std::vector<Cut>& pool, const std::vector<double>& x,
                Solution& solution);
+
+// The pieces problem wants, longest first, each into the bar it leaves the
+// least room in, a new bar where none has room: of the longest length with
+// bars left; then each bar on the shortest length that holds it. Nothing
+// where the stock runs out.
+std::optional<Solution> bestFit(const Problem& problem);
+
+// The whole part of x (bars per cut of pool) and the rest of the pieces fitted
+// best: a packing close to x's material where a dive through relaxations of
+// the rest would cost as much as the relaxation did.
+std::optional<Solution> rounded(const Problem& problem, const std::vector<Cut>& pool,
+                                const std::vector<double>& x);
 
 } // namespace qz::solver

@@ -7,6 +7,7 @@
 #include "fill.hpp"
 #include "purchase.hpp"
 #include "residue.hpp"
+#include "rounding.hpp"
 #include "search.hpp"
 
 #include <algorithm>
@@ -51,6 +52,14 @@ constexpr std::int64_t residueSteps = 10'000'000;
 bool fillsFirst(const Problem& problem, units used, units quick) {
   return static_cast<std::int64_t>(problem.cost.size()) > workshopCosts && used > quick &&
          nearlyFull(problem, quick);
+}
+
+// Takes found where it is a better packing than the outcome's.
+void offer(const Problem& problem, Outcome& outcome, std::optional<Solution> found) {
+  if (found && rank(problem, *found) < rank(problem, outcome.best) && valid(problem, *found)) {
+    outcome.best = std::move(*found);
+    outcome.used = rank(problem, outcome.best).material;
+  }
 }
 
 int classOf(const Problem& problem, units cost) {
@@ -161,13 +170,18 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
   // the first stopped, not from the artificial start. Where it finishes,
   // the search still gets all its steps: the dives of 200 pieces of a
   // fifth to a third of the bar need most of them after a relaxation that
-  // took a third.
+  // took a third. Where it does not finish, its whole bars and the rest
+  // fitted best take the place of dives and branches, which would relax
+  // problems as large.
   if (!outcome.relaxed) {
     std::int64_t before = steps.done();
     outcome.root = relax(problem, pool, outcome.used, steps, startFrom(outcome.root));
     outcome.bound = std::min(std::max(outcome.bound, outcome.root.bound), outcome.used);
-    if (!steps.spent())
+    outcome.relaxed = !steps.spent();
+    if (outcome.relaxed)
       steps.grant(steps.done() - before);
+    else
+      offer(problem, outcome, rounded(problem, pool, outcome.root.x));
   }
   outcome.bound = steps.within(residueSteps, [&](Steps& s) {
     return residueBound(problem, outcome.bound, outcome.used, s);
@@ -178,7 +192,7 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
   // Tried every packing: the least material is known, and it is the bound.
   if (least)
     outcome.bound = outcome.used;
-  else {
+  else if (outcome.relaxed) {
     outcome.bound = steps.within(steps.limit() / 10 * branchTenths, [&](Steps& s) {
       return branchOnCounts(problem, outcome.bound, outcome.best, pool, s);
     });

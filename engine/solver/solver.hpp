@@ -58,7 +58,8 @@ Outcome assess(const Problem& problem, Solution known, std::vector<Cut>& pool, S
 // Searches for a packing better than outcome.best, down to outcome.bound;
 // where the search stops short, branching on the counts of bars of each
 // length raises the bound or finds a packing the search missed. The steps'
-// limit is the budget it divides between the two.
+// limit is the budget it divides between the two. A relaxation that does
+// not finish within them is rounded to whole bars instead (see rounded).
 void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, Steps& steps);
 
 // Under "stock", the least purchase first: from the fewest bars bought that

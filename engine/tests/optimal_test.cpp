@@ -202,6 +202,25 @@ TEST(Optimal, ProvesCodesOfHundredsOfLengthsOfEverySize) {
   }
 }
 
+// A code of a thousand lengths on a budget its relaxation outgrows: the
+// whole bars of the relaxation and the rest fitted in, not the greedy plan.
+TEST(Optimal, CodesTooLargeToRelaxWithinTheStepsStillRoundTheRelaxation) {
+  std::mt19937 rng(3);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::set<int> lengths;
+  while (lengths.size() < 1000)
+    lengths.insert(pick(300, 3000));
+  std::vector<CutRow> rows;
+  for (int L : lengths)
+    rows.push_back(row("P" + std::to_string(L), std::to_string(L), std::to_string(pick(1, 10))));
+  Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "best"));
+  Plan optimal =
+      test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal", nullptr, 0, 1'000'000));
+  test::expectConsistent(optimal);
+  EXPECT_LT(optimal.totalBars, best.totalBars);
+  EXPECT_LT(optimal.quality[0].used, optimal.quality[0].startUsed);
+}
+
 TEST(Optimal, GeneratedInputs) {
   std::mt19937 rng(15);
   for (int round = 0; round < 150; ++round) {

@@ -3,8 +3,8 @@
 // search on a case where the greedy packing needs a bar too many,
 // branching on the counts of bars where the relaxation's bound is short,
 // the prices a relaxation hands on to what is left after fixing bars,
-// the bound from pieces off the others' grid, and the exhaustive search
-// against trying every filling one by one.
+// the bound from pieces off the others' grid, best fit, and the exhaustive
+// search against trying every filling one by one.
 #include "solver/bound.hpp"
 #include "solver/colgen.hpp"
 #include "solver/counts.hpp"
@@ -886,6 +886,45 @@ TEST(Search, ProvesPiecesOfAFifthToAThirdOfTheBar) {
     Outcome o = planned(p);
     EXPECT_TRUE(valid(p, o.best)) << seed;
     EXPECT_TRUE(o.proven) << seed << ": " << o.used << " over " << o.bound;
+  }
+}
+
+// Best fit per case: the bars it cuts as (length, pieces per cost), or none
+// where the stock runs out.
+TEST(BestFit, FillsTheFullestBarsAndShortensThemToWhatIsLeft) {
+  struct Case {
+    std::string name;
+    std::vector<units> cost;
+    std::vector<std::int64_t> demand;
+    std::vector<Stock> stock;
+    std::optional<std::map<std::pair<int, std::vector<std::int64_t>>, std::int64_t>> bars;
+  };
+  std::vector<Case> cases{
+      {"fullest bar first",
+       {6, 5, 4, 3, 2},
+       {1, 1, 1, 1, 1},
+       {{10, 0, true}},
+       std::map<std::pair<int, std::vector<std::int64_t>>, std::int64_t>{
+           {{0, {1, 0, 1, 0, 0}}, 1}, {{0, {0, 1, 0, 1, 1}}, 1}}},
+      {"new bars of the longest length, then as short as they can be",
+       {7, 4},
+       {2, 1},
+       {{8, 1, false}, {12, 0, true}},
+       std::map<std::pair<int, std::vector<std::int64_t>>, std::int64_t>{{{1, {1, 1}}, 1},
+                                                                         {{0, {1, 0}}, 1}}},
+      {"the stock runs out", {6}, {2}, {{10, 1, false}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Problem p{c.cost, c.demand, c.stock};
+    std::optional<Solution> s = bestFit(p);
+    ASSERT_EQ(s.has_value(), c.bars.has_value()) << c.name;
+    if (!s)
+      continue;
+    EXPECT_TRUE(valid(p, *s)) << c.name;
+    std::map<std::pair<int, std::vector<std::int64_t>>, std::int64_t> bars;
+    for (const Use& u : *s)
+      bars[{u.cut.length, u.cut.count}] += u.bars;
+    EXPECT_EQ(bars, *c.bars) << c.name;
   }
 }
 
