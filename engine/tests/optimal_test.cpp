@@ -182,19 +182,25 @@ TEST(Optimal, CodesOfManyLengthsGoThroughTheRelaxation) {
   EXPECT_TRUE(optimal.quality[0].proven);
 }
 
+// A code of n distinct lengths of 300 to 3,000 mm, 1 to most pieces each.
+std::vector<CutRow> manyLengths(std::uint32_t seed, std::size_t n, int most) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::set<int> lengths;
+  while (lengths.size() < n)
+    lengths.insert(pick(300, 3000));
+  std::vector<CutRow> rows;
+  for (int L : lengths)
+    rows.push_back(row("P" + std::to_string(L), std::to_string(L), std::to_string(pick(1, most))));
+  return rows;
+}
+
 // Codes of hundreds of lengths of every size, whose relaxation took twenty
 // times the steps of the budgets before its master had exchanges: proven,
 // where the greedy plan came back.
 TEST(Optimal, ProvesCodesOfHundredsOfLengthsOfEverySize) {
   for (std::uint32_t seed : {1U, 2U}) {
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::set<int> lengths;
-    while (lengths.size() < 400)
-      lengths.insert(pick(300, 3000));
-    std::vector<CutRow> rows;
-    for (int L : lengths)
-      rows.push_back(row("P" + std::to_string(L), std::to_string(L), std::to_string(pick(1, 5))));
+    std::vector<CutRow> rows = manyLengths(seed, 400, 5);
     Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "best"));
     Plan optimal = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal"));
     EXPECT_TRUE(optimal.quality[0].proven) << seed;
@@ -205,14 +211,7 @@ TEST(Optimal, ProvesCodesOfHundredsOfLengthsOfEverySize) {
 // A code of a thousand lengths on a budget its relaxation outgrows: the
 // whole bars of the relaxation and the rest fitted in, not the greedy plan.
 TEST(Optimal, CodesTooLargeToRelaxWithinTheStepsStillRoundTheRelaxation) {
-  std::mt19937 rng(3);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  std::set<int> lengths;
-  while (lengths.size() < 1000)
-    lengths.insert(pick(300, 3000));
-  std::vector<CutRow> rows;
-  for (int L : lengths)
-    rows.push_back(row("P" + std::to_string(L), std::to_string(L), std::to_string(pick(1, 10))));
+  std::vector<CutRow> rows = manyLengths(3, 1000, 10);
   Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "best"));
   Plan optimal =
       test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal", nullptr, 0, 1'000'000));
