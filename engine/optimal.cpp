@@ -97,8 +97,8 @@ struct Code {
   }
   // What is left between the packing found so far and the bounds.
   units gap() const {
-    units material = tractable() ? solver::rank(problem, outcome.best).material : used();
-    units more = byPurchase ? solver::rank(problem, outcome.best).bought - purchase : 0;
+    units material = tractable() ? solver::totals(problem, outcome.best).material : used();
+    units more = byPurchase ? solver::totals(problem, outcome.best).bought - purchase : 0;
     return plus(material - outcome.bound, std::max<units>(more, 0));
   }
 };

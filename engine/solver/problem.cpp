@@ -54,12 +54,15 @@ void merge(Solution& into, const Solution& more) {
 
 units load(const Problem& problem, const Cut& cut) {
   units sum = 0;
+  // A cut of a code of many lengths holds few of them; in wasm each
+  // checked product is a call.
   for (std::size_t i = 0; i < cut.count.size(); ++i)
-    sum = plus(sum, times(cut.count[i], problem.cost[i]));
+    if (cut.count[i] != 0)
+      sum = plus(sum, times(cut.count[i], problem.cost[i]));
   return sum;
 }
 
-Rank rank(const Problem& problem, const Solution& solution) {
+Rank totals(const Problem& problem, const Solution& solution) {
   Rank r;
   std::vector<std::int64_t> bars(problem.stock.size(), 0);
   for (const Use& u : solution) {
@@ -68,12 +71,20 @@ Rank rank(const Problem& problem, const Solution& solution) {
     bars[static_cast<std::size_t>(u.cut.length)] += u.bars;
     r.bars += u.bars;
     ++r.cuts;
-    if (units rem = s.S - load(problem, u.cut); rem < problem.offcut)
-      r.scrap = plus(r.scrap, times(u.bars, rem));
   }
   for (std::size_t j = 0; j < bars.size(); ++j)
     if (problem.stock[j].buyable && bars[j] > problem.stock[j].onHand)
       r.bought = plus(r.bought, times(bars[j] - problem.stock[j].onHand, problem.stock[j].S));
+  return r;
+}
+
+Rank rank(const Problem& problem, const Solution& solution) {
+  Rank r = totals(problem, solution);
+  for (const Use& u : solution) {
+    const Stock& s = problem.stock[static_cast<std::size_t>(u.cut.length)];
+    if (units rem = s.S - load(problem, u.cut); rem < problem.offcut)
+      r.scrap = plus(r.scrap, times(u.bars, rem));
+  }
   return r;
 }
 

@@ -83,6 +83,9 @@ struct Rank {
   }
 };
 Rank rank(const Problem& problem, const Solution& solution);
+// The same without the scrap, which reads every cut whole: for figures
+// wanted often, such as the progress of a search.
+Rank totals(const Problem& problem, const Solution& solution);
 
 // Adds more's bars to into, those of a cut already there to its count.
 void merge(Solution& into, const Solution& more);
