@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace qz::solver {
 
@@ -145,7 +146,8 @@ units residueBound(const Problem& problem, units bound, units used, Steps& steps
     std::int64_t n = std::accumulate(left.begin(), left.end(), std::int64_t{0});
     if (n == 0 || n > oddLimit || S / g > gridLimit)
       continue;
-    Grouping grouping(cost, left, fills(problem, odd, S, g, steps), S, g, steps);
+    Grouping grouping(std::move(cost), std::move(left), fills(problem, odd, S, g, steps), S, g,
+                      steps);
     units raised = bound;
     while (raised < used && !steps.spent() && !grouping.fits(raised - pieces, raised / S))
       raised += S;
