@@ -186,7 +186,10 @@ function compileEngine() {
   // Decoded natively where the browser can; older browsers get a loop over the text.
   const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
   const bytes = new Response(new Response(packed).body.pipeThrough(new DecompressionStream('deflate-raw'))).arrayBuffer();
-  return bytes.then((wasm) => WebAssembly.compile(wasm));
+  // Compiled at once: the browser compiles each function on its first call,
+  // so this takes a millisecond, where a compile in the background answers
+  // only tens of milliseconds later, after the first frame.
+  return bytes.then((wasm) => new WebAssembly.Module(wasm));
 }
 
 // A failure is the page script's to show: it is not reported as unhandled

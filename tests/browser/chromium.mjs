@@ -55,10 +55,13 @@ export async function openPage(browser, url = pageUrl()) {
   return page;
 }
 
-// Waits for the page's start-up, which ends with a plan or a message on screen.
+// Waits for the page's start-up, which ends with a plan or a message on screen
+// and the plan's blocks laid out, as they are from the frame after the first.
 export async function started(page) {
   await page.waitForFunction(
-    () => !document.getElementById('summary').classList.contains('hidden') || document.getElementById('error').textContent !== ''
+    () =>
+      (!document.getElementById('summary').classList.contains('hidden') || document.getElementById('error').textContent !== '') &&
+      !document.getElementById('patterns').classList.contains('later')
   );
   return page;
 }
