@@ -80,6 +80,15 @@ struct Diver {
     // Only a material below the best one is worth the dive.
     units enough = bestRank.material - fixedMaterial;
     Relaxation rel = relax(left, pool, enough, steps, from, Pricing::quick);
+    // A dive the steps cut short still ends in a packing: its whole bars
+    // and the rest fitted best, as a code too large to dive far is left.
+    if (steps.spent() && rel.bound < enough) {
+      if (std::optional<Solution> rest = rounded(left, pool, rel.x)) {
+        merge(fixed, *rest);
+        offer(std::move(fixed));
+      }
+      return;
+    }
     if (!rel.feasible || rel.bound >= enough)
       return;
     Start child = startFrom(rel);

@@ -220,6 +220,18 @@ TEST(Optimal, CodesTooLargeToRelaxWithinTheStepsStillRoundTheRelaxation) {
   EXPECT_LT(optimal.quality[0].used, optimal.quality[0].startUsed);
 }
 
+// Codes whose relaxation finishes but whose first dive the search's steps
+// cut short: the bars it fixed and the rest fitted in, not the greedy plan.
+TEST(Optimal, DivesCutShortStillEndInAPacking) {
+  for (std::uint32_t seed : {1U, 4U}) {
+    std::vector<CutRow> rows = manyLengths(seed, 400, 5);
+    Plan optimal = test::planOf(
+        optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal", nullptr, 0, 100'000'000));
+    test::expectConsistent(optimal);
+    EXPECT_LT(optimal.quality[0].used, optimal.quality[0].startUsed) << seed;
+  }
+}
+
 TEST(Optimal, GeneratedInputs) {
   std::mt19937 rng(15);
   for (int round = 0; round < 150; ++round) {
