@@ -38,9 +38,21 @@ struct Filling {
   units remnant = 0;
 };
 
+// How equally full fillings of a bar are ordered: the fewest pieces first,
+// which leaves more short pieces to close the last bars; or as found,
+// longest pieces first. Of 60 jobs of pieces cut from 40 to 100 bars the
+// first packs all, the second leaves 4 a bar over; of ten cut from 200
+// bars, each packs one that the other leaves over.
+enum class Ties { fewest, found };
+
+std::int64_t piecesIn(const Filling& f) {
+  return std::accumulate(f.count.begin(), f.count.end(), std::int64_t{0});
+}
+
 struct Filler {
   const Problem& problem;
   Steps& steps;
+  Ties ties;
   std::size_t costs;
   std::vector<std::int64_t> left, used;
   std::int64_t piecesLeft;
@@ -53,8 +65,9 @@ struct Filler {
   std::vector<std::int64_t> count;
   std::vector<Filling> found;
 
-  Filler(const Problem& p, units b, Steps& s)
-      : problem(p), steps(s), costs(p.cost.size()), left(p.demand), used(p.stock.size(), 0),
+  Filler(const Problem& p, units b, Steps& s, Ties t)
+      : problem(p), steps(s), ties(t), costs(p.cost.size()), left(p.demand),
+        used(p.stock.size(), 0),
         piecesLeft(std::accumulate(left.begin(), left.end(), std::int64_t{0})), budget(b),
         rest(p.cost.size() + 1, 0) {}
 
@@ -107,8 +120,11 @@ struct Filler {
       extend(static_cast<int>(j), first, s.S - problem.cost[first]);
     }
     ++left[first];
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Filling& a, const Filling& b) { return a.remnant < b.remnant; });
+    std::stable_sort(found.begin(), found.end(), [&](const Filling& a, const Filling& b) {
+      if (a.remnant != b.remnant || ties == Ties::found)
+        return a.remnant < b.remnant;
+      return piecesIn(a) < piecesIn(b);
+    });
     if (found.size() > kept)
       found.resize(kept);
     return std::move(found);
@@ -175,13 +191,14 @@ bool nearlyFull(const Problem& problem, units bound) {
 
 std::optional<Solution> fill(const Problem& problem, units below, Steps& steps) {
   units pieces = trivialBound(problem);
-  for (int turns = 0; turns <= turnLimit && !steps.spent(); ++turns) {
-    Filler f(problem, below - 1 - pieces, steps);
-    if (f.budget < 0)
-      return std::nullopt;
-    if (f.go(turns))
-      return f.solution();
-  }
+  for (int turns = 0; turns <= turnLimit && !steps.spent(); ++turns)
+    for (Ties ties : {Ties::fewest, Ties::found}) {
+      Filler f(problem, below - 1 - pieces, steps, ties);
+      if (f.budget < 0)
+        return std::nullopt;
+      if (f.go(turns))
+        return f.solution();
+    }
   return std::nullopt;
 }
 

@@ -4,7 +4,8 @@
 // bound leaves little or no remnant, as when pieces were cut from whole
 // bars, few fillings qualify, and the search finds the packing that dives
 // through the relaxation miss by a bar. Which filling a bar takes is tried
-// with a limited number of turns away from the fullest.
+// with a limited number of turns away from the fullest, in two orders of
+// the fillings equally full.
 //
 // Based on: J. N. D. Gupta, J. C. Ho, "A new heuristic algorithm for the
 // one-dimensional bin-packing problem" (1999), the minimum bin slack

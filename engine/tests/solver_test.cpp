@@ -751,6 +751,19 @@ TEST(Fill, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
   EXPECT_GE(found, 10);
 }
 
+// Pieces cut from 40 and 60 bars that bars filled with their longest
+// pieces first leave a bar over, however many steps they get.
+TEST(Fill, PacksCutBarsThatLongestPiecesFirstLeaveABarOver) {
+  for (auto [seed, m] : {std::pair{1004U, 40}, {1016U, 40}, {1017U, 60}, {1049U, 60}}) {
+    Problem p = cutBars(seed, m, 10000);
+    Steps steps(5'000'000);
+    std::optional<Solution> packed = fill(p, units{m} * 10000 + 1, steps);
+    ASSERT_TRUE(packed) << seed;
+    EXPECT_TRUE(valid(p, *packed)) << seed;
+    EXPECT_EQ(rank(p, *packed).material, units{m} * 10000) << seed;
+  }
+}
+
 // With remnant to spare and lengths on hand in limited numbers, what it
 // finds is a packing within the stock and below the material asked.
 TEST(Fill, KeepsTheStockAndStaysBelow) {
