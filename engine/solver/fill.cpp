@@ -38,16 +38,13 @@ struct Filling {
   units remnant = 0;
 };
 
-// How equally full fillings of a bar are ordered: the fewest pieces first,
-// which leaves more short pieces to close the last bars; or as found,
-// longest pieces first. Of 60 jobs of pieces cut from 40 to 100 bars the
-// first packs all, the second leaves 4 a bar over; of ten cut from 200
-// bars, each packs one that the other leaves over.
-enum class Ties { fewest, found };
-
-std::int64_t piecesIn(const Filling& f) {
-  return std::accumulate(f.count.begin(), f.count.end(), std::int64_t{0});
-}
+// How equally full fillings of a bar are ordered: those whose shortest
+// piece is longest first, which keeps the short pieces to close the last
+// bars; or those of the fewest pieces first. Of some 280 jobs of pieces
+// cut from 40 to 200 bars, the first order leaves one a bar over within 20
+// million steps and the second eight; the two in turn, none. Fillings as
+// found, longest pieces first, left about one in six over.
+enum class Ties { shortKept, fewest };
 
 struct Filler {
   const Problem& problem;
@@ -121,9 +118,11 @@ struct Filler {
     }
     ++left[first];
     std::stable_sort(found.begin(), found.end(), [&](const Filling& a, const Filling& b) {
-      if (a.remnant != b.remnant || ties == Ties::found)
+      if (a.remnant != b.remnant)
         return a.remnant < b.remnant;
-      return piecesIn(a) < piecesIn(b);
+      if (ties == Ties::fewest)
+        return piecesIn(a) < piecesIn(b);
+      return shortest(a) > shortest(b);
     });
     if (found.size() > kept)
       found.resize(kept);
@@ -170,6 +169,18 @@ struct Filler {
     return f;
   }
 
+  static std::int64_t piecesIn(const Filling& f) {
+    return std::accumulate(f.count.begin(), f.count.end(), std::int64_t{0});
+  }
+
+  // Costs are descending: the last a filling holds.
+  units shortest(const Filling& f) const {
+    for (std::size_t i = costs; i-- > 0;)
+      if (f.count[i] > 0)
+        return problem.cost[i];
+    return 0;
+  }
+
   Solution solution() const {
     Solution s;
     for (const Filling& f : bars)
@@ -192,7 +203,7 @@ bool nearlyFull(const Problem& problem, units bound) {
 std::optional<Solution> fill(const Problem& problem, units below, Steps& steps) {
   units pieces = trivialBound(problem);
   for (int turns = 0; turns <= turnLimit && !steps.spent(); ++turns)
-    for (Ties ties : {Ties::fewest, Ties::found}) {
+    for (Ties ties : {Ties::shortKept, Ties::fewest}) {
       Filler f(problem, below - 1 - pieces, steps, ties);
       if (f.budget < 0)
         return std::nullopt;

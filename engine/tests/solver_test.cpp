@@ -751,12 +751,15 @@ TEST(Fill, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
   EXPECT_GE(found, 10);
 }
 
-// Pieces cut from 40 and 60 bars that bars filled with their longest
-// pieces first leave a bar over, however many steps they get.
-TEST(Fill, PacksCutBarsThatLongestPiecesFirstLeaveABarOver) {
-  for (auto [seed, m] : {std::pair{1004U, 40}, {1016U, 40}, {1017U, 60}, {1049U, 60}}) {
+// Pieces cut from whole bars that one of the two orders of equally full
+// fillings leaves a bar over, however many steps it gets: those whose
+// shortest piece is longest first on 1017, the fewest pieces first on the
+// 200 bars; fillings as found, longest pieces first, on all but 1017.
+TEST(Fill, PacksCutBarsThatOneOrderOfFillingsLeavesABarOver) {
+  for (auto [seed, m] :
+       {std::pair{1004U, 40}, {1016U, 40}, {1017U, 60}, {1049U, 60}, {1000U, 200}, {1008U, 200}}) {
     Problem p = cutBars(seed, m, 10000);
-    Steps steps(5'000'000);
+    Steps steps(20'000'000);
     std::optional<Solution> packed = fill(p, units{m} * 10000 + 1, steps);
     ASSERT_TRUE(packed) << seed;
     EXPECT_TRUE(valid(p, *packed)) << seed;
