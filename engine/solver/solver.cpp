@@ -35,9 +35,9 @@ constexpr std::int64_t growthLimit = 50;
 // perhaps dives; more prove few codes more.
 constexpr std::int64_t branchTenths = 9;
 // Steps per workshop code for filling bars before the relaxation, grown as
-// the budgets are (see sized): pieces cut from 40 bars get 170 million and
-// need 2 to 50 million, those cut from 100 and 200 bars get 500 million and
-// mostly need one or two million, the hardest 140 million.
+// the budgets are (see sized): pieces cut from 40 bars get 170 million,
+// those cut from 100 and 200 bars 500 million, and each needs under two
+// million; the rest is for codes whose fillings are harder to close.
 constexpr std::int64_t fillSteps = 10'000'000;
 // Steps of the bound from odd pieces: a few thousand groupings of a dozen
 // or two pieces and their table of fills; a code without a few odd pieces
