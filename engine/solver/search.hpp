@@ -3,6 +3,7 @@
 // fractional cut at a time, re-solving what is left by column generation;
 // a limited number of dives turn to another cut than the favourite, and a
 // dive ends as soon as its bound shows it cannot beat the best solution.
+// A dive the steps cut short rounds what it has left (see rounded).
 //
 // Based on: W. D. Harvey, M. L. Ginsberg, "Limited discrepancy search"
 // (1995); C. Joncour, S. Michel, R. Sadykov, D. Sverdlov, F. Vanderbeck,
