@@ -751,10 +751,10 @@ TEST(Fill, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
   EXPECT_GE(found, 10);
 }
 
-// Pieces cut from whole bars that one of the two orders of equally full
-// fillings leaves a bar over, however many steps it gets: those whose
-// shortest piece is longest first on 1017, the fewest pieces first on the
-// 200 bars; fillings as found, longest pieces first, on all but 1017.
+// Pieces cut from whole bars that one order of equally full fillings alone
+// leaves a bar over within 25 times the steps the two in turn get: those
+// whose shortest piece is longest first on 1017, the fewest pieces first on
+// the 200 bars, fillings as found (longest pieces first) on all six.
 TEST(Fill, PacksCutBarsThatOneOrderOfFillingsLeavesABarOver) {
   for (auto [seed, m] :
        {std::pair{1004U, 40}, {1016U, 40}, {1017U, 60}, {1049U, 60}, {1000U, 200}, {1008U, 200}}) {
