@@ -752,7 +752,7 @@ TEST(Fill, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
 }
 
 // Pieces cut from whole bars that one order of equally full fillings alone
-// leaves a bar over within 25 times the steps the two in turn get: those
+// leaves a bar over within the same steps: those
 // whose shortest piece is longest first on 1017, the fewest pieces first on
 // the 200 bars, fillings as found (longest pieces first) on all six.
 TEST(Fill, PacksCutBarsThatOneOrderOfFillingsLeavesABarOver) {
