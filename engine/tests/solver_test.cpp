@@ -752,9 +752,9 @@ TEST(Fill, PacksPiecesCutFromWholeBarsIntoAsManyBars) {
 }
 
 // Pieces cut from whole bars that one order of equally full fillings alone
-// leaves a bar over within the same steps: those
-// whose shortest piece is longest first on 1017, the fewest pieces first on
-// the 200 bars, fillings as found (longest pieces first) on all six.
+// leaves a bar over within the same steps: those whose shortest piece is
+// longest first on 1017, the fewest pieces first on the 200 bars, fillings
+// as found (longest pieces first) on all six.
 TEST(Fill, PacksCutBarsThatOneOrderOfFillingsLeavesABarOver) {
   for (auto [seed, m] :
        {std::pair{1004U, 40}, {1016U, 40}, {1017U, 60}, {1049U, 60}, {1000U, 200}, {1008U, 200}}) {
