@@ -230,36 +230,37 @@ test('"optimal" from the project file or from --priority, with the quality per c
   assert.equal(runProject({ ...oneBarLess, priority: 'optimal' }, ['--priority', 'best']).json.plan.totalBars, 9);
 });
 
-// Twelve bars of 10 m cut at random points into 48 pieces: the perfect
-// packing takes more than a handful of steps to find.
-const twelveBars = {
-  stock: '10000',
+// Sixty pieces of 250 to 490 mm that fill twenty 1 m bars three at a time:
+// the greedy plan takes 24 bars, and a search of one step cannot find the
+// twenty.
+const triplets = {
+  stock: '1000',
   kerf: '0',
   stocks: [],
   priority: 'optimal',
   rows: [
-    2307, 3990, 3703, 592, 3088, 1193, 2559, 2568, 1118, 3855, 2737, 2290, 2237, 2599, 3283, 1881,
-    1279, 3107, 3742, 1872, 3590, 3865, 2545, 1295, 2602, 3130, 2973, 881, 2161, 1046, 2809, 3103,
-    1568, 3138, 1594, 3700, 2830, 2159, 2528, 2483, 3898, 1757, 1704, 2641, 2334, 952, 3676, 3038,
+    454, 454, 262, 262, 262, 262, 284, 284, 485, 485, 253, 253, 458, 458, 251, 251, 291, 388, 259, 259,
+    353, 435, 264, 264, 264, 301, 486, 250, 403, 304, 293, 420, 311, 269, 269, 269, 484, 263, 273, 474,
+    474, 385, 319, 296, 478, 266, 256, 490, 483, 252, 265, 424, 305, 271, 386, 280, 334, 258, 257, 257,
   ].map((L, i) => ['B', `D${i + 1}`, '', String(L), '1', '90', '90']),
 };
 
 test('--steps sets the search budget of each code', () => {
-  const starved = runProject(twelveBars, ['--steps', '1']);
+  const starved = runProject(triplets, ['--steps', '1']);
   assert.equal(starved.code, 0);
-  assert.equal(starved.json.plan.totalBars, 13);
+  assert.equal(starved.json.plan.totalBars, 24);
   assert.equal(starved.json.plan.quality[0].proven, false);
-  const ample = runProject(twelveBars, ['--steps', '10000000000']);
-  assert.equal(ample.json.plan.totalBars, 12);
+  const ample = runProject(triplets, ['--steps', '10000000000']);
+  assert.equal(ample.json.plan.totalBars, 20);
   assert.deepEqual(ample.json.plan.quality[0], {
     code: 'B',
-    used: 120000000,
-    bound: 120000000,
+    used: 20000000,
+    bound: 20000000,
     proven: true,
-    bought: 120000000,
-    boughtBound: 120000000,
+    bought: 20000000,
+    boughtBound: 20000000,
     onHand: 0,
-    startUsed: 130000000,
+    startUsed: 24000000,
   });
   for (const args of [['--steps', '0'], ['--steps', '-5'], ['--steps', '1e9'], ['--steps', ''], ['--steps']]) {
     const r = run([...args, 'examples/sample.json']);
