@@ -1,5 +1,8 @@
 #include "rounding.hpp"
 
+#include "bound.hpp"
+#include "repack.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -120,13 +123,18 @@ std::optional<Solution> bestFit(const Problem& problem) {
 }
 
 std::optional<Solution> rounded(const Problem& problem, const std::vector<Cut>& pool,
-                                const std::vector<double>& x) {
+                                const std::vector<double>& x, std::int64_t recutSteps,
+                                Steps& steps) {
   Problem rest = problem;
   Solution s;
   roundDown(rest, pool, x, s);
   std::optional<Solution> more = bestFit(rest);
   if (!more)
     return std::nullopt;
+  steps.within(recutSteps, [&](Steps& share) {
+    repack(rest, roundUp(rest, trivialBound(rest)), *more, share);
+    return 0;
+  });
   merge(s, *more);
   return s;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "problem.hpp"
+#include "steps.hpp"
 
 #include <optional>
 #include <vector>
@@ -30,9 +31,11 @@ void roundDown(Problem& problem, const std::vector<Cut>& pool, const std::vector
 std::optional<Solution> bestFit(const Problem& problem);
 
 // The whole part of x (bars per cut of pool) and the rest of the pieces fitted
-// best: a packing close to x's material where a dive through relaxations of
-// the rest would cost as much as the relaxation did.
+// best, then cut anew (see repack) within recutSteps steps of their own: a
+// packing close to x's material where a dive through relaxations of the
+// rest would cost as much as the relaxation did, or its steps are spent.
 std::optional<Solution> rounded(const Problem& problem, const std::vector<Cut>& pool,
-                                const std::vector<double>& x);
+                                const std::vector<double>& x, std::int64_t recutSteps,
+                                Steps& steps);
 
 } // namespace qz::solver

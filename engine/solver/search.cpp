@@ -81,9 +81,10 @@ struct Diver {
     units enough = bestRank.material - fixedMaterial;
     Relaxation rel = relax(left, pool, enough, steps, from, Pricing::quick);
     // A dive the steps cut short still ends in a packing: its whole bars
-    // and the rest fitted best, as a code too large to dive far is left.
+    // and the rest fitted best. Cutting the rest anew would trade the
+    // search's other goals for material it may find the next dive anyway.
     if (steps.spent() && rel.bound < enough) {
-      if (std::optional<Solution> rest = rounded(left, pool, rel.x)) {
+      if (std::optional<Solution> rest = rounded(left, pool, rel.x, 0, steps)) {
         merge(fixed, *rest);
         offer(std::move(fixed));
       }

@@ -39,6 +39,11 @@ constexpr std::int64_t branchTenths = 9;
 // those cut from 100 and 200 bars 500 million, and each needs under two
 // million; the rest is for codes whose fillings are harder to close.
 constexpr std::int64_t fillSteps = 10'000'000;
+// Steps of cutting anew the bars fitted best beside the whole bars of a
+// relaxation that did not finish: best fit leaves the rest of a code of
+// 2,000 lengths 5 bars over its pieces in 550 bars, and 2 million steps,
+// about a second, win 3 of them back; 5 and 20 million win no more, or one.
+constexpr std::int64_t restRecutSteps = 2'000'000;
 // Steps of the bound from odd pieces: a few thousand groupings of a dozen
 // or two pieces and their table of fills; a code without a few odd pieces
 // spends next to none.
@@ -181,7 +186,7 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
     if (outcome.relaxed)
       steps.grant(steps.done() - before);
     else
-      offer(problem, outcome, rounded(problem, pool, outcome.root.x));
+      offer(problem, outcome, rounded(problem, pool, outcome.root.x, restRecutSteps, steps));
   }
   outcome.bound = steps.within(residueSteps, [&](Steps& s) {
     return residueBound(problem, outcome.bound, outcome.used, s);

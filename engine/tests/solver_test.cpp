@@ -3,8 +3,8 @@
 // search on a case where the greedy packing needs a bar too many,
 // branching on the counts of bars where the relaxation's bound is short,
 // the prices a relaxation hands on to what is left after fixing bars,
-// the bound from pieces off the others' grid, best fit, and the exhaustive
-// search against trying every filling one by one.
+// the bound from pieces off the others' grid, best fit and its bars cut
+// anew, and the exhaustive search against trying every filling one by one.
 #include "solver/bound.hpp"
 #include "solver/colgen.hpp"
 #include "solver/counts.hpp"
@@ -941,6 +941,27 @@ TEST(BestFit, FillsTheFullestBarsAndShortensThemToWhatIsLeft) {
     for (const Use& u : *s)
       bars[{u.cut.length, u.cut.count}] += u.bars;
     EXPECT_EQ(bars, *c.bars) << c.name;
+  }
+}
+
+// Rounding a relaxation that leaves every piece to best fit: cutting the
+// bars anew within the steps given keeps a packing and wins back the bar
+// that best fit leaves over on 300 pieces of 300 to 3,000 mm.
+TEST(Rounded, CutsTheBarsFittedBestAnewWithinItsSteps) {
+  for (std::uint32_t seed : {1U, 5U}) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<std::pair<units, std::int64_t>> pieces;
+    for (int i = 0; i < 300; ++i)
+      pieces.push_back({pick(300, 3000), 1});
+    Problem p = problemOf(pieces, 4, {}, 6000);
+    Steps none(0), some(2'000'000);
+    std::optional<Solution> fitted = rounded(p, {}, {}, 0, none);
+    std::optional<Solution> recut = rounded(p, {}, {}, 2'000'000, some);
+    ASSERT_TRUE(fitted && recut) << seed;
+    EXPECT_EQ(rank(p, *fitted).material, rank(p, *bestFit(p)).material) << seed;
+    EXPECT_TRUE(valid(p, *recut)) << seed;
+    EXPECT_LT(rank(p, *recut).material, rank(p, *fitted).material) << seed;
   }
 }
 
