@@ -131,10 +131,11 @@ std::optional<Solution> rounded(const Problem& problem, const std::vector<Cut>& 
   std::optional<Solution> more = bestFit(rest);
   if (!more)
     return std::nullopt;
-  steps.within(recutSteps, [&](Steps& share) {
-    repack(rest, roundUp(rest, trivialBound(rest)), *more, share);
-    return 0;
-  });
+  if (recutSteps > 0)
+    steps.within(recutSteps, [&](Steps& share) {
+      repack(rest, roundUp(rest, trivialBound(rest)), *more, share);
+      return 0;
+    });
   merge(s, *more);
   return s;
 }
