@@ -75,8 +75,11 @@ bool outOfReach(const solver::Problem& p) {
 }
 
 // The bound of one code by column generation, seeded with the plan's bars.
+// The assessment may pack the code better than the plan does (filling bars
+// first): that packing is the search's to offer, and the figures stay the
+// plan's own, beside the strongest bound found.
 Quality assessed(const std::string& code, const solver::Problem& problem, const Plan& plan,
-                 std::size_t first, std::size_t end) {
+                 std::size_t first, std::size_t end, units used) {
   std::vector<solver::Bars> bars;
   for (std::size_t k = first; k < end; ++k) {
     const Pattern& p = plan.patterns[k];
@@ -89,7 +92,8 @@ Quality assessed(const std::string& code, const solver::Problem& problem, const 
   solver::Steps steps(boundSteps);
   solver::Outcome o =
       solver::assess(problem, solver::solutionOf(problem, plan.K, bars), pool, steps);
-  return {code, o.used, o.bound, o.proven};
+  units bound = std::min(o.bound, used);
+  return {code, used, bound, used == bound};
 }
 
 // The bought length and its bound of a code whose material figures are in q.
@@ -140,7 +144,7 @@ Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock
       units bound = std::min(*known, used);
       plan.quality.push_back({code, used, bound, used == bound});
     } else {
-      plan.quality.push_back(assessed(code, problem, plan, first, end));
+      plan.quality.push_back(assessed(code, problem, plan, first, end, used));
     }
     addPurchase(plan.quality.back(), problem, bought);
     plan.quality.back().onHand = solver::onHandLength(problem);

@@ -1,0 +1,91 @@
+// What every plan of every strategy keeps, as sentences naming each fault:
+// the engine tests and the plan fuzz target fail on any. The figures of a
+// code's quality are what its own records add up to, and its bounds stay
+// below them, so a quality line never claims more than the plan shows.
+#pragma once
+
+#include "casing.hpp"
+#include "engine.hpp"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz::test {
+
+// rows: those that are not empty.
+inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Settings& settings,
+                                       const StockMap& stock, std::string_view priority,
+                                       const Plan& plan) {
+  std::vector<std::string> found;
+  auto fault = [&](const std::string& code, const std::string& what) {
+    found.push_back(code + ": " + what);
+  };
+
+  std::map<std::pair<std::string, units>, std::int64_t> demand;
+  for (const CutRow& r : rows)
+    demand[{upperTrimmed(r[0]), static_cast<units>(scale(r[3]))}] +=
+        static_cast<std::int64_t>(num(r[4]));
+  std::map<std::pair<std::string, units>, std::int64_t> onHand;
+  for (const auto& [code, entries] : stock)
+    for (const StockEntry& e : entries)
+      onHand[{code, e.S}] += e.n;
+
+  struct Figures {
+    units used = 0, bought = 0;
+  };
+  std::map<std::string, Figures> codes;
+  std::map<std::pair<std::string, units>, std::int64_t> cut, taken;
+  std::int64_t bars = 0, pieces = 0;
+  for (const Pattern& p : plan.patterns) {
+    units net = 0;
+    std::int64_t n = 0;
+    for (const Part& part : p.parts) {
+      net += part.L * part.n;
+      n += part.n;
+      cut[{p.code, part.L}] += part.n * p.count;
+    }
+    if (p.net != net || p.kerf != plan.K * n || p.net + p.kerf + p.rem != p.S || p.rem < 0)
+      fault(p.code, "a pattern's net, kerf and remnant do not add up to its bar");
+    bars += p.count;
+    pieces += n * p.count;
+    codes[p.code].used += p.count * p.S;
+    if (p.source == "purchase") {
+      codes[p.code].bought += p.count * p.S;
+      if (p.S != settings.S)
+        fault(p.code, "buys a length other than the default");
+    } else {
+      taken[{p.code, p.S}] += p.count;
+    }
+  }
+  if (cut != demand)
+    found.push_back("the pieces cut are not the pieces asked for");
+  for (const auto& [key, n] : taken)
+    if (n > onHand[key])
+      fault(key.first, "takes more bars of " + std::to_string(key.second) + " than are on hand");
+  std::int64_t orderBars = 0;
+  for (const Order& o : plan.orders) {
+    orderBars += o.bars;
+    if (o.inventory + o.purchase != o.bars || o.net + o.cut + o.rem != o.bars * o.S)
+      fault(o.code, "an order row does not add up");
+  }
+  if (plan.totalBars != bars || orderBars != bars || plan.totalPieces != pieces)
+    found.push_back("the totals are not the records' sums");
+
+  if (plan.quality.size() != codes.size())
+    found.push_back("not one quality record per code");
+  for (const Quality& q : plan.quality) {
+    const Figures& f = codes[q.code];
+    if (q.used != f.used || q.bought != f.bought)
+      fault(q.code, "the quality's used or bought is not its records'");
+    if (q.bound > q.used || q.boughtBound > q.bought)
+      fault(q.code, "a bound above the plan's own figure");
+    bool met = q.used == q.bound && (priority != "stock" || q.bought == q.boughtBound);
+    if (q.proven && !met)
+      fault(q.code, "proven, yet its bounds are not met");
+  }
+  return found;
+}
+
+} // namespace qz::test

@@ -1,0 +1,130 @@
+// Every strategy's plan keeps what every plan must keep, on generated jobs of
+// 1 to 150 lengths a code: pieces from short to over half a bar, bars on
+// hand of several lengths, the offcut setting and kerf. Where a code has
+// nothing on hand, every bound bounds every strategy's plan.
+#include "properties.hpp"
+#include "support.hpp"
+
+#include <map>
+#include <random>
+
+namespace qz {
+namespace {
+
+struct Job {
+  std::vector<CutRow> rows;
+  Settings settings;
+  StockMap stock;
+  units offcut = 0;
+};
+
+Job generate(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Job g;
+  g.settings.S = pick(40, 70) * 100 * unit;
+  g.settings.K = pick(0, 2) ? pick(0, 6) * unit : 0;
+  g.offcut = pick(0, 1) ? pick(3, 15) * 100 * unit : 0;
+  for (int c = 0, codes = pick(1, 2); c < codes; ++c) {
+    std::string code = "P" + std::to_string(c);
+    int bar = static_cast<int>(g.settings.S / unit);
+    int kerf = static_cast<int>(g.settings.K / unit);
+    std::map<int, int> pieces;
+    // Codes of over 40 lengths whose pieces fill whole bars are filled before
+    // their relaxation: pieces of a twentieth to half a bar, cut from bars.
+    int kind = pick(0, 2);
+    if (kind == 2) {
+      for (int bars = pick(8, 30); bars > 0; --bars)
+        for (int room = bar; room > 0;) {
+          int length = pick(bar / 20, bar / 2);
+          if (room - length - kerf < bar / 20 + kerf)
+            length = room - kerf;
+          ++pieces[length];
+          room -= length + kerf;
+        }
+    } else {
+      int shortest = bar / pick(4, 30);
+      int longest = bar / pick(1, 3) - 10;
+      for (int i = kind == 0 ? pick(1, 40) : pick(41, 150); i > 0; --i) {
+        int length = pick(shortest, longest);
+        pieces[length] += pick(1, 6);
+      }
+    }
+    for (auto [length, n] : pieces)
+      g.rows.push_back(test::row("D" + std::to_string(g.rows.size()), std::to_string(length),
+                                 std::to_string(n), code));
+    // Filling takes bars of one length: those codes have the default length on hand or none.
+    std::vector<StockEntry> onHand;
+    for (int s = kind == 2 ? pick(0, 1) : pick(0, 3); s > 0; --s) {
+      units S = kind == 2 ? g.settings.S : pick(30, 75) * 100 * unit;
+      onHand.push_back({S, pick(0, 12)});
+    }
+    if (!onHand.empty())
+      g.stock.push_back({code, onHand});
+  }
+  return g;
+}
+
+bool nothingOnHand(const StockMap& stock, const std::string& code) {
+  for (const auto& [key, entries] : stock)
+    for (const StockEntry& e : entries)
+      if (key == code && e.n > 0)
+        return false;
+  return true;
+}
+
+TEST(Properties, EveryStrategyOnGeneratedJobs) {
+  std::mt19937 rng(20270104);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Job g = generate(rng);
+    std::map<std::string, units> leastUsed, highestBound;
+    for (const char* priority : {"best", "short", "long", "optimal", "stock"}) {
+      SCOPED_TRACE(priority);
+      // A small search budget keeps the run short and reaches the searches cut short.
+      Result<Plan> r = optimize(g.rows, g.settings.S, g.settings.K, g.stock, priority, nullptr,
+                                g.offcut, 3'000'000);
+      ASSERT_TRUE(r.ok()) << r.failure.text << " " << r.failure.detail;
+      for (const std::string& fault : test::faults(g.rows, g.settings, g.stock, priority, *r.value))
+        ADD_FAILURE() << fault;
+      for (const Quality& q : r.value->quality) {
+        auto least = leastUsed.try_emplace(q.code, q.used).first;
+        least->second = std::min(least->second, q.used);
+        auto highest = highestBound.try_emplace(q.code, q.bound).first;
+        highest->second = std::max(highest->second, q.bound);
+      }
+    }
+    for (const auto& [code, bound] : highestBound)
+      if (nothingOnHand(g.stock, code))
+        EXPECT_LE(bound, leastUsed[code]) << code;
+  }
+}
+
+// Pieces of a twentieth to half a 6000 mm bar, 1 to 6 of each, kerf 0: the
+// filling before the relaxation packs the code in 49 bars, the greedy
+// strategies cut 50, and their quality must say so.
+TEST(Properties, GreedyQualityIsOfItsOwnBarsWhereTheBoundingPacksBetter) {
+  std::mt19937 rng(256);
+  std::vector<CutRow> rows;
+  for (int i = 0; i < 60; ++i) {
+    int length = std::uniform_int_distribution<int>(300, 3000)(rng);
+    int quantity = std::uniform_int_distribution<int>(1, 6)(rng);
+    rows.push_back(
+        test::row("D" + std::to_string(i), std::to_string(length), std::to_string(quantity)));
+  }
+  Settings settings{test::mmUnits(6000), 0};
+  StockMap stock = test::stockOf("A", {{6000, 9}});
+  Plan optimal = test::planOf(optimize(rows, settings.S, 0, stock, "optimal"));
+  for (const char* priority : {"best", "short", "long"}) {
+    SCOPED_TRACE(priority);
+    Plan plan = test::planOf(optimize(rows, settings.S, 0, stock, priority));
+    EXPECT_EQ(test::faults(rows, settings, stock, priority, plan), std::vector<std::string>{});
+    EXPECT_EQ(plan.quality[0].used, test::mmUnits(300000));
+    EXPECT_FALSE(plan.quality[0].proven);
+    EXPECT_LE(plan.quality[0].bound, optimal.quality[0].used);
+  }
+  EXPECT_EQ(optimal.quality[0].used, test::mmUnits(294000));
+  EXPECT_TRUE(optimal.quality[0].proven);
+}
+
+} // namespace
+} // namespace qz

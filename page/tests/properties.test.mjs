@@ -1,0 +1,151 @@
+// The engine's WebAssembly module on generated jobs, under every strategy:
+// each plan keeps what every plan keeps (demand met, stock kept, bars that
+// add up, quality figures that are the records' own and bounds below them),
+// and is the native qz-plan's plan, field for field. A greedy plan whose
+// bounding packs the code better says that it may improve.
+import { test, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import * as engine from '../engine.js';
+import { T } from '../texts.js';
+import { mayImprove, qualityText } from '../quality.js';
+import { random } from '../../bench/inputs.mjs';
+import { runProject as runNative } from '../../engine/tests/qzplan.mjs';
+
+before(() => {
+  engine.init(readFileSync(process.env.QZ_WASM ?? join(process.env.QZ_BUILD ?? 'build', 'wasm/engine.wasm')));
+  engine.setMessages(T);
+});
+
+const strategies = ['best', 'short', 'long', 'optimal', 'stock'];
+
+// Pieces of a twentieth to half a bar cut from whole bars, the codes that
+// are filled before their relaxation; or lengths at random of a chosen span.
+function code(name, pick, bar, kerf) {
+  const pieces = new Map();
+  if (pick(0, 1)) {
+    for (let b = pick(8, 30); b > 0; b--)
+      for (let room = bar; room > 0; ) {
+        let L = pick(bar / 20, bar / 2);
+        if (room - L - kerf < bar / 20 + kerf) L = room - kerf;
+        pieces.set(L, (pieces.get(L) ?? 0) + 1);
+        room -= L + kerf;
+      }
+  } else {
+    const shortest = Math.floor(bar / pick(4, 30));
+    const longest = Math.floor(bar / pick(1, 3)) - 10;
+    for (let i = pick(1, 150); i > 0; i--) {
+      const L = pick(shortest, longest);
+      pieces.set(L, (pieces.get(L) ?? 0) + pick(1, 6));
+    }
+  }
+  return [...pieces].map(([L, n], i) => [name, `D${i + 1}`, 'X', String(L), String(n)]);
+}
+
+function job(seed) {
+  const next = random(seed);
+  const pick = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
+  const bar = pick(40, 70) * 100;
+  const kerf = pick(0, 2) ? pick(0, 6) : 0;
+  const rows = [];
+  const stocks = [];
+  for (let c = 0, codes = pick(1, 2); c < codes; c++) {
+    rows.push(...code(`P${c}`, pick, bar, kerf));
+    for (let s = pick(0, 3); s > 0; s--) stocks.push([`P${c}`, String(pick(0, 1) ? bar : pick(30, 75) * 100), String(pick(0, 12))]);
+  }
+  return { stock: String(bar), kerf: String(kerf), stocks, offcut: pick(0, 1) ? String(pick(3, 15) * 100) : '', rows };
+}
+
+function run(project, priority) {
+  const { S, K } = engine.settings(project.stock, project.kerf, project.rows.length);
+  const plan = engine.optimize(project.rows, S, K, engine.getStockMap(K, project.stocks), priority, null, engine.offcutLength(project.offcut));
+  return { S, K, plan };
+}
+
+// Each fault of a plan, as a sentence.
+function faults(project, { S, K, plan }, priority) {
+  const found = [];
+  const demand = new Map();
+  for (const [c, , , L, n] of project.rows) demand.set(`${c} ${engine.scale(L)}`, (demand.get(`${c} ${engine.scale(L)}`) ?? 0) + Number(n));
+  const onHand = new Map();
+  for (const [c, L, n] of project.stocks) onHand.set(`${c} ${engine.scale(L)}`, (onHand.get(`${c} ${engine.scale(L)}`) ?? 0) + Number(n));
+  const cut = new Map();
+  const taken = new Map();
+  const figures = new Map();
+  for (const p of plan.patterns) {
+    const net = p.parts.reduce((sum, t) => sum + t.L * t.n, 0);
+    const pieces = p.parts.reduce((sum, t) => sum + t.n, 0);
+    if (p.net !== net || p.kerf !== K * pieces || p.net + p.kerf + p.rem !== p.S || p.rem < 0) found.push(`${p.code}: a pattern does not add up`);
+    for (const t of p.parts) cut.set(`${p.code} ${t.L}`, (cut.get(`${p.code} ${t.L}`) ?? 0) + t.n * p.count);
+    const f = figures.get(p.code) ?? { used: 0, bought: 0 };
+    f.used += p.S * p.count;
+    if (p.source === 'purchase') {
+      f.bought += p.S * p.count;
+      if (p.S !== S) found.push(`${p.code}: buys a length other than the default`);
+    } else taken.set(`${p.code} ${p.S}`, (taken.get(`${p.code} ${p.S}`) ?? 0) + p.count);
+    figures.set(p.code, f);
+  }
+  const sorted = (m) => JSON.stringify([...m].sort());
+  if (sorted(cut) !== sorted(demand)) found.push('the pieces cut are not the pieces asked for');
+  for (const [key, n] of taken) if (n > (onHand.get(key) ?? 0)) found.push(`${key}: more bars than on hand`);
+  for (const q of plan.quality) {
+    const f = figures.get(q.code);
+    if (q.used !== f.used || q.bought !== f.bought) found.push(`${q.code}: used or bought is not the records'`);
+    if (q.bound > q.used || q.boughtBound > q.bought) found.push(`${q.code}: a bound above the plan's own figure`);
+    const met = q.used === q.bound && (priority !== 'stock' || q.bought === q.boughtBound);
+    if (q.proven && !met) found.push(`${q.code}: proven, yet its bounds are not met`);
+  }
+  if (plan.quality.length !== figures.size) found.push('not one quality record per code');
+  return found;
+}
+
+test('every strategy keeps every plan property on generated jobs, natively as in wasm', () => {
+  for (let seed = 1; seed <= 24; seed++) {
+    const project = job(seed * 7919);
+    const least = new Map();
+    const highest = new Map();
+    for (const priority of strategies) {
+      const wasm = run(project, priority);
+      assert.deepEqual(faults(project, wasm, priority), [], `job ${seed}, ${priority}`);
+      const native = runNative({ ...project, priority });
+      assert.equal(native.code, 0, native.err);
+      assert.deepEqual(JSON.parse(JSON.stringify(wasm.plan)), native.json.plan, `job ${seed}, ${priority}: native and wasm`);
+      for (const q of wasm.plan.quality) {
+        least.set(q.code, Math.min(least.get(q.code) ?? Infinity, q.used));
+        highest.set(q.code, Math.max(highest.get(q.code) ?? 0, q.bound));
+      }
+    }
+    // Where nothing is on hand every bound bounds every packing of the code.
+    for (const [c, bound] of highest)
+      if (!project.stocks.some(([s, , n]) => s === c && Number(n) > 0)) assert.ok(bound <= least.get(c), `job ${seed}, ${c}`);
+  }
+});
+
+test('a greedy plan a bar over the packing its bounding found says so and offers the search', () => {
+  // Pieces of 300 to 3000 mm cut from 6000 mm bars, nine bars on hand.
+  const next = random(256);
+  const pick = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
+  const pieces = new Map();
+  for (let b = 0; b < 40; b++)
+    for (let room = 6000; room > 0; ) {
+      let L = pick(300, 3000);
+      if (room - L < 300) L = room;
+      pieces.set(L, (pieces.get(L) ?? 0) + 1);
+      room -= L;
+    }
+  const rows = [...pieces].map(([L, n], i) => ['A', `D${i + 1}`, 'X', String(L), String(n)]);
+  const project = { stock: '6000', kerf: '0', stocks: [['A', '6000', '9']], offcut: '', rows };
+  const optimal = run(project, 'optimal').plan.quality[0];
+  assert.equal(optimal.used, 40 * 6000 * 1000);
+  assert.ok(optimal.proven);
+  for (const priority of ['best', 'short', 'long']) {
+    const result = run(project, priority);
+    assert.deepEqual(faults(project, result, priority), []);
+    const q = result.plan.quality[0];
+    assert.ok(q.used > optimal.used, `${priority} is a bar over`);
+    assert.ok(!q.proven);
+    assert.ok(mayImprove(result.plan));
+    assert.notEqual(qualityText(result.plan, priority).split(' · ')[0], T(88));
+  }
+});
