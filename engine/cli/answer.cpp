@@ -1,38 +1,39 @@
 #include "answer.hpp"
 
 #include "output.hpp"
-#include "project.hpp"
 
 #include <algorithm>
 
 namespace qz::cli {
 
-namespace {
-
-// The run flow: the settings rule, the offcut setting, the stock rule, then
-// the engine.
-Result<Plan> run(Inputs in, std::int64_t codeSteps) {
-  std::vector<CutRow> rows;
+Result<Job> jobOf(Inputs in) {
+  Job job;
   for (CutRow& row : in.rows)
     if (!std::all_of(row.begin(), row.end(), [](const std::string& t) { return t.empty(); }))
-      rows.push_back(std::move(row));
-  auto settings = qz::settings(in.stock, in.kerf, rows.size());
+      job.rows.push_back(std::move(row));
+  auto settings = qz::settings(in.stock, in.kerf, job.rows.size());
   if (!settings.ok())
-    return Result<Plan>::fail(settings.failure.text, settings.failure.detail);
+    return Result<Job>::fail(settings.failure.text, settings.failure.detail);
   auto offcut = offcutSetting(in.offcut);
   if (!offcut.ok())
-    return Result<Plan>::fail(offcut.failure.text);
+    return Result<Job>::fail(offcut.failure.text);
   auto stockMap = getStockMap(settings.value->K, in.stockRows);
   if (!stockMap.ok())
-    return Result<Plan>::fail(stockMap.failure.text, stockMap.failure.detail);
-  auto plan = optimize(rows, settings.value->S, settings.value->K, *stockMap.value, in.priority,
-                       nullptr, *offcut.value, codeSteps);
-  if (plan.ok())
-    keepOffcuts(*plan.value, *offcut.value);
-  return plan;
+    return Result<Job>::fail(stockMap.failure.text, stockMap.failure.detail);
+  job.settings = *settings.value;
+  job.offcut = *offcut.value;
+  job.stock = std::move(*stockMap.value);
+  job.priority = std::move(in.priority);
+  return {std::move(job), {}};
 }
 
-} // namespace
+Result<Plan> planOf(const Job& job, std::int64_t codeSteps) {
+  auto plan = optimize(job.rows, job.settings.S, job.settings.K, job.stock, job.priority, nullptr,
+                       job.offcut, codeSteps);
+  if (plan.ok())
+    keepOffcuts(*plan.value, job.offcut);
+  return plan;
+}
 
 Answer answer(std::string_view bytes, const std::string& name,
               const std::optional<std::string>& priority, const std::optional<std::string>& offcut,
@@ -47,7 +48,10 @@ Answer answer(std::string_view bytes, const std::string& name,
     inputs.priority = *priority;
   if (offcut)
     inputs.offcut = *offcut;
-  Result<Plan> result = run(std::move(inputs), codeSteps);
+  Result<Job> job = jobOf(std::move(inputs));
+  if (!job.ok())
+    return {1, failureJson(job.failure)};
+  Result<Plan> result = planOf(*job.value, codeSteps);
   if (!result.ok())
     return {1, failureJson(result.failure)};
   return {0, planJson(*result.value)};

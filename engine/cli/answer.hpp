@@ -1,6 +1,9 @@
 // What qz-plan answers for the bytes of a project file.
 #pragma once
 
+#include "engine.hpp"
+#include "project.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +16,20 @@ struct Answer {
   // The one JSON document for standard output, or for exit 2 the message.
   std::string text;
 };
+
+// What the run flow reads of an opened project: the rows that are not empty
+// and the settings, the minimum offcut length and the stock past their rules.
+struct Job {
+  std::vector<CutRow> rows;
+  Settings settings;
+  units offcut = 0;
+  StockMap stock;
+  std::string priority;
+};
+Result<Job> jobOf(Inputs in);
+
+// The engine's plan of a job, its offcuts kept; codeSteps as optimize takes it.
+Result<Plan> planOf(const Job& job, std::int64_t codeSteps = 0);
 
 // Opens the bytes as the page opens a project file and runs the engine as
 // the optimise button does; name says where the bytes came from, a
