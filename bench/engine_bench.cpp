@@ -51,7 +51,7 @@ void optimizeProject(benchmark::State& state, const std::string& name) {
   const Run run = load(name);
   std::int64_t bars = 0, pieces = 0;
   for (auto _ : state) {
-    auto plan = qz::optimize(run.rows, run.S, run.K, run.stockMap, run.priority);
+    auto plan = qz::optimize(run.rows, {run.S, run.K}, run.stockMap, run.priority);
     if (!plan.ok()) {
       state.SkipWithError(
           ("text " + std::to_string(plan.failure.text) + " " + plan.failure.detail).c_str());

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       for (const std::string& priority : priorities) {
         auto start = std::chrono::steady_clock::now();
         auto plan =
-            qz::optimize(rows, settings.value->S, settings.value->K, *stockMap.value, priority);
+            qz::optimize(rows, {settings.value->S, settings.value->K}, *stockMap.value, priority);
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         line[priority] = {{"ms", took.count()}, {"codes", figures(*plan.value)}};
       }

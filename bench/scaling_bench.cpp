@@ -76,7 +76,7 @@ void run(benchmark::State& state, Project (*make)(std::int64_t), const char* pri
   }
   std::int64_t bars = 0;
   for (auto _ : state) {
-    auto plan = qz::optimize(p.rows, p.S, p.K, *stockMap.value, priority);
+    auto plan = qz::optimize(p.rows, {p.S, p.K}, *stockMap.value, priority);
     if (!plan.ok()) {
       state.SkipWithError(("text " + std::to_string(plan.failure.text)).c_str());
       return;

@@ -26,11 +26,11 @@ namespace {
 
 // The score of a code's placement before its records are grouped: the sums
 // that score() takes over the order records, taken over the bars.
-Score scoreOf(const std::vector<Bar>& bars, const std::vector<Origin>& origins) {
+Score scoreOf(const std::vector<Bar>& bars, const std::vector<Origin>& origins, const Saw& saw) {
   Score s;
   for (const Bar& bar : bars) {
     const Origin& origin = origins[static_cast<std::size_t>(bar.origin)];
-    s.rem = plus(s.rem, bar.rem);
+    s.rem = plus(s.rem, bar.rem + saw.held() + saw.trims());
     if (origin.bought)
       s.bought = plus(s.bought, origin.S);
   }
@@ -50,9 +50,9 @@ int compare(const Score& x, const Score& y) {
 
 } // namespace
 
-Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS, units K,
+Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, const Settings& settings,
                          const StockIndex& stock, Workspaces& work) {
-  Result<Reading> reading = readRows(rows, defaultS, K, stock);
+  Result<Reading> reading = readRows(rows, settings, stock);
   if (!reading.ok())
     return Result<Plan>::fail(reading.failure.text, reading.failure.detail);
   // Only the best placement is grouped into records, which copy the texts
@@ -62,13 +62,13 @@ Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS,
   std::optional<Score> best;
   Failure failure;
   for (Strategy s : {Strategy::shortest, Strategy::longest, Strategy::fit}) {
-    Packer packer{s, defaultS, K, stock, work.tried};
+    Packer packer{s, settings, stock, work.tried};
     if (auto f = packer.place(code, origins)) {
       if (!best)
         failure = std::move(*f);
       continue;
     }
-    Score score = scoreOf(work.tried.bars, origins);
+    Score score = scoreOf(work.tried.bars, origins, settings.saw);
     if (!best || compare(score, *best) < 0) {
       best = score;
       std::swap(work.best, work.tried);
@@ -78,10 +78,11 @@ Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS,
   if (!best)
     return Result<Plan>::fail(failure.text, failure.detail);
   Plan plan;
-  plan.K = K;
+  plan.K = settings.K;
+  carrySaw(plan, settings.saw);
   plan.totalPieces = reading.value->pieces;
   plan.totalBars = best->bars;
-  if (auto f = group(code, work.best, bestOrigins, K, plan))
+  if (auto f = group(code, work.best, bestOrigins, settings, plan))
     return Result<Plan>::fail(f->text, f->detail);
   return {std::move(plan), {}};
 }
@@ -89,7 +90,7 @@ Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS,
 Score score(const Plan& plan) {
   Score s;
   for (const Order& o : plan.orders) {
-    s.rem = plus(s.rem, o.rem);
+    s.rem = plus(s.rem, plus(o.rem, o.trims.value_or(0)));
     s.bought = plus(s.bought, times(o.purchase, o.S));
   }
   s.bars = plan.totalBars;
@@ -100,33 +101,34 @@ int compare(const Plan& a, const Plan& b) { return compare(score(a), score(b)); 
 
 namespace {
 
-Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units K,
+Result<Plan> bestOfThree(const std::vector<CutRow>& data, const Settings& settings,
                          const StockIndex& stock);
 
 } // namespace
 
-Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
+Result<Plan> optimize(const std::vector<CutRow>& data, const Settings& settings,
                       const StockMap& stockMap, std::string_view priority, Watcher* watcher,
-                      units offcut, std::int64_t codeSteps) {
+                      std::int64_t codeSteps) {
   if (priority == "optimal")
-    return optimal(data, defaultS, K, stockMap, watcher, Goal::material, offcut, codeSteps);
+    return optimal(data, settings, stockMap, watcher, Goal::material, codeSteps);
   if (priority == "stock")
-    return optimal(data, defaultS, K, stockMap, watcher, Goal::purchase, offcut, codeSteps);
+    return optimal(data, settings, stockMap, watcher, Goal::purchase, codeSteps);
   const StockIndex stock(stockMap);
   if (priority != "best")
-    return withQuality(optimizeTrial(data, defaultS, K, stockMap, priority), defaultS, stock);
-  return withQuality(bestOfThree(data, defaultS, K, stock), defaultS, stock);
+    return withQuality(optimizeTrial(data, settings, stockMap, priority), settings, stock);
+  return withQuality(bestOfThree(data, settings, stock), settings, stock);
 }
 
 namespace {
 
-Result<Plan> bestOfThree(const std::vector<CutRow>& data, units defaultS, units K,
+Result<Plan> bestOfThree(const std::vector<CutRow>& data, const Settings& settings,
                          const StockIndex& stock) {
   Plan plan;
-  plan.K = K;
+  plan.K = settings.K;
+  carrySaw(plan, settings.saw);
   Workspaces work;
   for (const auto& rows : groupsOf(data)) {
-    Result<Plan> best = bestPacking(rows, defaultS, K, stock, work);
+    Result<Plan> best = bestPacking(rows, settings, stock, work);
     if (!best.ok())
       return best;
     Plan& chosen = *best.value;

@@ -19,12 +19,12 @@ struct Workspaces {
 
 // The best of the three packings of one code, or the failure of the last
 // strategy that failed when none succeeds.
-Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, units defaultS, units K,
+Result<Plan> bestPacking(const std::vector<const CutRow*>& rows, const Settings& settings,
                          const StockIndex& stock, Workspaces& work);
 
 // The plan with its quality per code: material used and the bound,
 // bought length and the least purchase.
-Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock);
+Result<Plan> withQuality(Result<Plan> r, const Settings& settings, const StockIndex& stock);
 
 // The least purchase of any packing of a code with bars on hand, as far as a
 // small budget finds it; enough: a purchase known, where the search may stop.
@@ -35,8 +35,7 @@ units purchaseBoundOf(const solver::Problem& problem, units enough);
 enum class Goal { material, purchase };
 
 // The strategies "optimal" and "stock"; codeSteps as for optimize.
-Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher, Goal goal, units offcut,
-                     std::int64_t codeSteps);
+Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
+                     const StockMap& stockMap, Watcher* watcher, Goal goal, std::int64_t codeSteps);
 
 } // namespace qz

@@ -5,9 +5,10 @@
 // added here reaches every codec, under one name and in one place.
 //
 // A field is a text (std::string), a whole number (std::int64_t), a flag
-// (bool), a list of records (std::vector of a described record) or a list
-// that may be absent (std::optional of such a vector): the writers leave an
-// absent one out, so a plan without it reads as before the field existed.
+// (bool), a list of records (std::vector of a described record), or a list
+// or a number that may be absent (std::optional of either): the writers
+// leave an absent one out, so a plan without it reads as before the field
+// existed.
 #pragma once
 
 #include "engine.hpp"
@@ -40,6 +41,7 @@ template <class Visit> void describe(const Pattern& p, Visit&& visit) {
   visit("parts", p.parts);
   visit("net", p.net);
   visit("kerf", p.kerf);
+  visit("trims", p.trims);
 }
 
 template <class Visit> void describe(const Order& o, Visit&& visit) {
@@ -51,6 +53,7 @@ template <class Visit> void describe(const Order& o, Visit&& visit) {
   visit("net", o.net);
   visit("cut", o.cut);
   visit("rem", o.rem);
+  visit("trims", o.trims);
 }
 
 template <class Visit> void describe(const Quality& q, Visit&& visit) {
@@ -78,10 +81,13 @@ template <class Visit> void describe(const Plan& p, Visit&& visit) {
   visit("K", p.K);
   visit("quality", p.quality);
   visit("offcuts", p.offcuts);
+  visit("trimFront", p.trimFront);
+  visit("trimEnd", p.trimEnd);
+  visit("grip", p.grip);
 }
 
 // The kinds of field, as the module tells them to the page.
-enum class Kind { text = 0, number = 1, flag = 2, list = 3, optionalList = 4 };
+enum class Kind { text = 0, number = 1, flag = 2, list = 3, optionalList = 4, optionalNumber = 5 };
 
 template <class T> struct ListOf : std::false_type {};
 template <class R> struct ListOf<std::vector<R>> : std::true_type { using Record = R; };
@@ -99,8 +105,10 @@ template <class T> constexpr Kind kindOf() {
     return Kind::flag;
   else if constexpr (std::is_same_v<T, std::int64_t>)
     return Kind::number;
+  else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>)
+    return Kind::optionalNumber;
   else if constexpr (Optional<T>::value) {
-    static_assert(ListOf<T>::value, "only a list may be absent");
+    static_assert(ListOf<T>::value, "only a list or a number may be absent");
     return Kind::optionalList;
   } else {
     static_assert(ListOf<T>::value, "a field is a text, a whole number, a flag or a list");

@@ -2,6 +2,7 @@
 // among stock strategies. No I/O; failures are values, never exceptions.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,9 @@ struct Part {
   std::int64_t n = 0;
 };
 
+// With the saw's terms on, a bar's trims stand beside its pieces, kerf and
+// remnant: net + kerf + trims + rem = S, rem still what is left behind the
+// last piece without the end trim. Absent, the records read as before.
 struct Pattern {
   std::string code;
   units S = 0;
@@ -62,6 +66,7 @@ struct Pattern {
   units rem = 0;
   std::vector<Part> parts;
   units net = 0, kerf = 0;
+  std::optional<units> trims;
 };
 
 struct Order {
@@ -69,6 +74,7 @@ struct Order {
   units S = 0;
   std::int64_t bars = 0, inventory = 0, purchase = 0;
   units net = 0, cut = 0, rem = 0;
+  std::optional<units> trims;
 };
 
 // How close a plan comes to the least material, for one profile code: the
@@ -117,6 +123,8 @@ struct Plan {
   // Only with the minimum offcut length set: absent, the plan reads as
   // before the setting existed.
   std::optional<std::vector<Offcut>> offcuts;
+  // Only with the saw's terms on, as are the trims of every record.
+  std::optional<units> trimFront, trimEnd, grip;
 };
 
 // Number rules.
@@ -126,12 +134,50 @@ double scale(std::string_view text); // round(num(text) * unit)
 double mm(double u);                 // round(u) / unit
 bool safe(double v);                 // whole and |v| <= 2^53 - 1
 
+// The saw's terms, which every bar of every strategy obeys: trimming takes
+// trimFront off the front of a bar and trimEnd off its end, each length
+// with its own cut; the pieces and their kerf stand between the trims; and
+// what is left behind the last piece, the end trim included, is nothing or
+// at least the grip, which the saw holds while it cuts that piece. All 0:
+// the bar is cut whole, as before the terms existed.
+//
+// In the packing's terms a bar of length S holds pieces of a total cost (length
+// plus kerf) up to its room, the length between the trims less what the grip
+// keeps beyond the end trim; where no end trim is taken the last piece may
+// also end the bar, so loads in the band of the grip below the room are
+// refused, and a load of the room itself is not.
+struct Saw {
+  units trimFront = 0, trimEnd = 0, grip = 0;
+  bool on() const { return trimFront > 0 || trimEnd > 0 || grip > 0; }
+  units trims() const { return trimFront + trimEnd; }
+  // What stays behind the room, beyond the trims, on every bar.
+  units held() const { return trimEnd > 0 ? std::max<units>(grip - trimEnd, 0) : 0; }
+  units room(units S) const { return S - trims() - held(); }
+  units band() const { return trimEnd > 0 ? 0 : grip; }
+  // Whether a bar of this room takes pieces of this total cost.
+  bool takes(units room, units load) const {
+    return load >= 0 && (load == room || load <= room - band());
+  }
+};
+
+// The settings of a job, one record that every caller reads once: the
+// default stock length, the kerf, the minimum usable offcut length (0: off)
+// and the saw's terms.
 struct Settings {
   units S = 0, K = 0;
+  units offcut = 0;
+  Saw saw;
 };
 // The settings rule over the default stock length and kerf field texts and
-// the number of non-empty cut rows; fails with text 51.
+// the number of non-empty cut rows, the rest of the record left empty;
+// fails with text 51.
 Result<Settings> settings(std::string_view stock, std::string_view kerf, std::size_t cutRows);
+
+// The saw's terms from the front trim, end trim and grip field texts, each
+// empty for 0; fails with text 125 for a value that is no length, and with
+// text 126 where a bar of the default length would take no piece.
+Result<Saw> sawSetting(std::string_view front, std::string_view end, std::string_view grip,
+                       const Settings& settings);
 
 // The minimum usable offcut length field text in units, 0 (off) when empty;
 // fails with text 114.
@@ -148,7 +194,7 @@ void keepOffcuts(Plan& plan, units least);
 // The stock rule; fails with text 72 and the upper-case code.
 Result<StockMap> getStockMap(units K, const std::vector<StockRow>& rows);
 
-Result<Plan> optimizeTrial(const std::vector<CutRow>& data, units defaultS, units K,
+Result<Plan> optimizeTrial(const std::vector<CutRow>& data, const Settings& settings,
                            const StockMap& stockMap, std::string_view priority);
 
 // How good a packing is: the total remnant, then the bought length, then
@@ -184,9 +230,10 @@ public:
 // lengths, growing with the square of its lengths beyond, to at most 50
 // times that). With a minimum offcut length they prefer, among packings
 // equal in all their goals, the one that leaves the least scrap (remnants
-// shorter than it).
-Result<Plan> optimize(const std::vector<CutRow>& data, units defaultS, units K,
+// shorter than it). With the saw's terms on, the plan carries them and every
+// record its trims.
+Result<Plan> optimize(const std::vector<CutRow>& data, const Settings& settings,
                       const StockMap& stockMap, std::string_view priority = "best",
-                      Watcher* watcher = nullptr, units offcut = 0, std::int64_t codeSteps = 0);
+                      Watcher* watcher = nullptr, std::int64_t codeSteps = 0);
 
 } // namespace qz

@@ -11,7 +11,7 @@ namespace {
 
 Pattern newPattern(const CodeItems& code, const Origin& origin, const std::vector<Layout>& path,
                    units rem, units K) {
-  Pattern p{code.code, origin.S, origin.bought ? "purchase" : "inventory", 0, rem, {}, 0, 0};
+  Pattern p{code.code, origin.S, origin.bought ? "purchase" : "inventory", 0, rem, {}, 0, 0, {}};
   std::int64_t pieces = 0;
   for (const Layout& step : path) {
     const Item& item = code.items[static_cast<std::size_t>(step.item)];
@@ -25,8 +25,19 @@ Pattern newPattern(const CodeItems& code, const Origin& origin, const std::vecto
 
 } // namespace
 
+void carrySaw(Plan& plan, const Saw& saw) {
+  if (saw.on()) {
+    plan.trimFront = saw.trimFront;
+    plan.trimEnd = saw.trimEnd;
+    plan.grip = saw.grip;
+  }
+}
+
 std::optional<Failure> group(const CodeItems& code, const Workspace& work,
-                             const std::vector<Origin>& origins, units K, Plan& plan) {
+                             const std::vector<Origin>& origins, const Settings& settings,
+                             Plan& plan) {
+  const Saw& saw = settings.saw;
+  const std::optional<units> trims = saw.on() ? std::optional<units>(saw.trims()) : std::nullopt;
   std::vector<Pattern> patterns;
   std::vector<std::vector<Layout>> paths;
   std::vector<Order> orders;
@@ -39,20 +50,25 @@ std::optional<Failure> group(const CodeItems& code, const Workspace& work,
     std::uint64_t key =
         static_cast<std::uint64_t>(bar.origin) << 32 | static_cast<std::uint32_t>(bar.layout);
     auto [at, fresh] = patternOf.try_emplace(key, patterns.size());
+    // The remnant is what the room left, and what the grip held beyond it.
+    units rem = bar.rem + saw.held();
     if (fresh) {
       paths.push_back(work.layouts.path(bar.layout));
-      patterns.push_back(newPattern(code, origin, paths.back(), bar.rem, K));
+      patterns.push_back(newPattern(code, origin, paths.back(), rem, settings.K));
+      patterns.back().trims = trims;
     }
     Pattern& p = patterns[at->second];
     ++p.count;
-    if (bar.rem < 0 || p.net + p.kerf + p.rem != origin.S)
+    if (bar.rem < 0 || !saw.takes(saw.room(origin.S), saw.room(origin.S) - bar.rem) ||
+        p.net + p.kerf + saw.trims() + p.rem != origin.S)
       return Failure{49, {}};
 
     int& o = orderOf[static_cast<std::size_t>(bar.origin)];
     if (o < 0) {
       auto [length, first] = orderByLength.try_emplace(origin.S, orders.size());
       if (first)
-        orders.push_back({code.code, origin.S, 0, 0, 0, 0, 0, 0});
+        orders.push_back({code.code, origin.S, 0, 0, 0, 0, 0, 0,
+                          trims ? std::optional<units>(0) : std::nullopt});
       o = static_cast<int>(length->second);
     }
     Order& order = orders[static_cast<std::size_t>(o)];
@@ -60,7 +76,9 @@ std::optional<Failure> group(const CodeItems& code, const Workspace& work,
     ++(origin.bought ? order.purchase : order.inventory);
     order.net = plus(order.net, p.net);
     order.cut = plus(order.cut, p.kerf);
-    order.rem = plus(order.rem, bar.rem);
+    order.rem = plus(order.rem, rem);
+    if (order.trims)
+      order.trims = plus(*order.trims, saw.trims());
   }
   std::vector<std::int64_t> placed(code.items.size(), 0);
   for (std::size_t k = 0; k < patterns.size(); ++k)

@@ -7,10 +7,13 @@
 namespace qz {
 
 std::vector<Offcut> offcuts(const Plan& plan, units least) {
+  // What comes off the saw keeps the end trim, which is taken again, with the
+  // front trim, when the offcut is cut as a bar.
+  const units trimEnd = plan.trimEnd.value_or(0);
   std::vector<Offcut> list;
   for (const Pattern& p : plan.patterns)
-    if (p.rem > 0 && p.rem >= least)
-      list.push_back({p.code, p.rem, p.count});
+    if (p.rem > 0 && p.rem + trimEnd >= least)
+      list.push_back({p.code, p.rem + trimEnd, p.count});
   std::sort(list.begin(), list.end(), [](const Offcut& a, const Offcut& b) {
     if (int c = text::collate(a.code, b.code); c != 0)
       return c < 0;

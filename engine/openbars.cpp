@@ -8,8 +8,10 @@ std::size_t lower(const std::vector<units>& a, units v) {
   return static_cast<std::size_t>(std::lower_bound(a.begin(), a.end(), v) - a.begin());
 }
 
-int OpenBars::take(units cost) {
+int OpenBars::take(units cost, units band) {
   auto at = tops.lower_bound(cost);
+  if (band > 0 && at != tops.end() && at->first != cost)
+    at = tops.lower_bound(cost + band);
   if (at == tops.end())
     return -1;
   int b = at->second;

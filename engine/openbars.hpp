@@ -13,9 +13,10 @@ std::size_t lower(const std::vector<units>& a, units v);
 
 class OpenBars {
 public:
-  // The tightest bar with at least cost remaining, the last put among
-  // equals, taken out of the index; -1 when there is none.
-  int take(units cost);
+  // The tightest bar that takes cost, the last put among equals, taken out
+  // of the index; -1 when there is none. A bar takes it with exactly cost
+  // remaining, or with at least cost and the grip's band.
+  int take(units cost, units band);
   // Puts bar b back with its remaining length rem, on top of its stack.
   void put(int b, units rem);
   // Empty again, keeping the memory for the next packing.

@@ -119,7 +119,9 @@ solver::Solution solutionOf(const Code& c, units K) {
 // the longest pieces come first; each length takes its bars on hand before
 // any are bought; a cost's pieces go to the items of that length in item
 // order, so bars cut alike from one item stay alike.
-std::optional<Failure> appendRecords(const Code& c, units K, Workspace& work, Plan& plan) {
+std::optional<Failure> appendRecords(const Code& c, const Settings& settings, Workspace& work,
+                                     Plan& plan) {
+  const units K = settings.K;
   const solver::Problem& p = c.problem;
   const solver::Solution& s = c.outcome.best;
   std::vector<Origin> origins;
@@ -157,7 +159,7 @@ std::optional<Failure> appendRecords(const Code& c, units K, Workspace& work, Pl
   for (std::size_t k : order) {
     const solver::Use& u = s[k];
     auto j = static_cast<std::size_t>(u.cut.length);
-    units rem = p.stock[j].S - solver::load(p, u.cut);
+    units rem = p.room(u.cut.length) - solver::load(p, u.cut);
     for (std::int64_t b = 0; b < u.bars; ++b) {
       int layout = 0;
       for (std::size_t cost = 0; cost < p.cost.size(); ++cost)
@@ -180,7 +182,7 @@ std::optional<Failure> appendRecords(const Code& c, units K, Workspace& work, Pl
   }
   plan.totalBars += static_cast<std::int64_t>(work.bars.size());
   plan.totalPieces += c.best.totalPieces;
-  return group(c.items, work, origins, K, plan);
+  return group(c.items, work, origins, settings, plan);
 }
 
 std::int64_t barsOf(const solver::Solution& s) {
@@ -192,9 +194,10 @@ std::int64_t barsOf(const solver::Solution& s) {
 
 // The plan of the codes as they stand: improved codes by their solution,
 // the others by their "best" records.
-Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) {
+Result<Plan> assemble(const std::vector<Code>& codes, const Settings& settings, Workspace& work) {
   Plan plan;
-  plan.K = K;
+  plan.K = settings.K;
+  carrySaw(plan, settings.saw);
   std::int64_t bars = 0;
   for (const Code& c : codes)
     bars += c.best.totalBars;
@@ -205,7 +208,7 @@ Result<Plan> assemble(const std::vector<Code>& codes, units K, Workspace& work) 
     bool takesImproved = c.improved() && bars + more <= barLimit;
     if (takesImproved) {
       bars += more;
-      if (auto failure = appendRecords(c, K, work, plan))
+      if (auto failure = appendRecords(c, settings, work, plan))
         return Result<Plan>::fail(failure->text, failure->detail);
     } else {
       plan.patterns.insert(plan.patterns.end(), c.best.patterns.begin(), c.best.patterns.end());
@@ -232,15 +235,16 @@ template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
 
 } // namespace
 
-Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
-                     const StockMap& stockMap, Watcher* watcher, Goal goal, units offcut,
+Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
+                     const StockMap& stockMap, Watcher* watcher, Goal goal,
                      std::int64_t codeSteps) {
+  const units K = settings.K;
   std::vector<Code> codes;
   Workspaces work;
   const StockIndex stock(stockMap);
   std::int64_t bars = 0, pieces = 0;
   for (const auto& rows : groupsOf(data)) {
-    Result<Plan> best = bestPacking(rows, defaultS, K, stock, work);
+    Result<Plan> best = bestPacking(rows, settings, stock, work);
     if (!best.ok())
       return best;
     bars += best.value->totalBars;
@@ -250,13 +254,14 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
     if (pieces > pieceLimit)
       return Result<Plan>::fail(47);
     // The rows were read once already, so they read again without fault.
-    Reading reading = std::move(*readRows(rows, defaultS, K, stock).value);
+    Reading reading = std::move(*readRows(rows, settings, stock).value);
     Code c{std::move(reading.codes.front()), std::move(*best.value), {}, {}, {}, {}, {}, {}, 0};
     std::vector<std::pair<units, std::int64_t>> pieceList;
     for (const Item& item : c.items.items)
       pieceList.push_back({item.L, item.n});
-    c.problem = solver::problemOf(pieceList, K, stock.entries(c.items.code), defaultS);
-    c.problem.offcut = offcut;
+    c.problem =
+        solver::problemOf(pieceList, K, stock.entries(c.items.code), settings.S, settings.saw);
+    c.problem.offcut = settings.offcut;
     for (const Order& o : c.best.orders) {
       c.bestRank.material = plus(c.bestRank.material, times(o.bars, o.S));
       c.bestRank.bought = plus(c.bestRank.bought, times(o.purchase, o.S));
@@ -283,7 +288,7 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
       gap = plus(gap, c.gap());
     watcher->progress(base + done, gap, [&] {
       Workspace scratch;
-      Result<Plan> r = assemble(codes, K, scratch);
+      Result<Plan> r = assemble(codes, settings, scratch);
       return r.ok() ? std::move(*r.value) : Plan{};
     });
   };
@@ -303,10 +308,17 @@ Result<Plan> optimal(const std::vector<CutRow>& data, units defaultS, units K,
                         progressEvery, tick);
     solver::improve(c.searched, c.pool, c.outcome, steps);
     base += steps.done();
+    // Where the grip's band refuses loads, the relaxation's cuts and the
+    // search's fillings may not all be cuttable: such a packing is not taken.
+    if (!solver::valid(c.problem, c.outcome.best)) {
+      c.outcome.best = solutionOf(c, K);
+      c.outcome.used = c.bestRank.material;
+      c.outcome.proven = false;
+    }
     // Outside the proof: the same material, purchase and bars as fewer, longer offcuts.
     solver::lessScrap(c.problem, c.outcome.best);
   }
-  return assemble(codes, K, work.best);
+  return assemble(codes, settings, work.best);
 }
 
 } // namespace qz

@@ -7,35 +7,48 @@
 
 namespace qz {
 
+namespace {
+
+// How many pieces of one cost a bar with left room takes in a row, where it
+// takes one: while what is left stays clear of the grip's band, and one more
+// where that last piece fills the bar exactly.
+std::int64_t inRow(units left, units cost, units band) {
+  std::int64_t n = left >= band ? (left - band) / cost : 0;
+  return left - n * cost == cost ? n + 1 : n;
+}
+
+} // namespace
+
 std::optional<Failure> Packer::place(const CodeItems& code, std::vector<Origin>& origins) {
-  StockCopy stock(stockIndex.entries(code.code), strategy);
-  origins = stock.origins(defaultS);
+  const Saw& saw = settings.saw;
+  StockCopy stock(stockIndex.entries(code.code), strategy, saw);
+  origins = stock.origins(settings.S);
   const int bought = static_cast<int>(origins.size()) - 1;
   std::vector<Bar>& bars = work.bars;
   bars.clear();
   work.open.clear();
   work.layouts.clear();
   for (std::size_t i = 0; i < code.items.size(); ++i) {
-    units cost = code.items[i].L + K;
+    units cost = code.items[i].L + settings.K;
     for (std::int64_t left = code.items[i].n; left > 0;) {
-      int b = work.open.take(cost);
+      int b = work.open.take(cost, saw.band());
       if (b < 0) {
         int origin = stock.take(cost);
         if (origin < 0) {
-          if (defaultS < cost)
+          if (!saw.takes(saw.room(settings.S), cost))
             return Failure{46, code.code + " / " + decimal(mm(static_cast<double>(cost)))};
           origin = bought;
         }
         if (++opened > barLimit)
           return Failure{48, {}};
         b = static_cast<int>(bars.size());
-        bars.push_back({origins[static_cast<std::size_t>(origin)].S, origin, 0});
+        bars.push_back({saw.room(origins[static_cast<std::size_t>(origin)].S), origin, 0});
       }
       // The bar just filled stays the tightest fit for the next piece of
       // the same item as long as it can take one, so its run of pieces is
       // placed at once; piece by piece would end in the same state.
       Bar& bar = bars[static_cast<std::size_t>(b)];
-      std::int64_t run = std::min(left, bar.rem / cost);
+      std::int64_t run = std::min(left, inRow(bar.rem, cost, saw.band()));
       bar.rem -= run * cost;
       bar.layout = work.layouts.child(bar.layout, static_cast<int>(i), run);
       work.open.put(b, bar.rem);
@@ -49,7 +62,7 @@ std::optional<Failure> Packer::pack(const CodeItems& code, Plan& plan) {
   std::vector<Origin> origins;
   if (auto failure = place(code, origins))
     return failure;
-  return group(code, work, origins, K, plan);
+  return group(code, work, origins, settings, plan);
 }
 
 Strategy strategyOf(std::string_view priority) {
@@ -60,12 +73,13 @@ Strategy strategyOf(std::string_view priority) {
   return Strategy::shortest;
 }
 
-Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,
+Result<Plan> packAll(const Reading& reading, Strategy strategy, const Settings& settings,
                      const StockIndex& stockIndex, Workspace& work) {
   Plan plan;
-  plan.K = K;
+  plan.K = settings.K;
+  carrySaw(plan, settings.saw);
   plan.totalPieces = reading.pieces;
-  Packer packer{strategy, defaultS, K, stockIndex, work};
+  Packer packer{strategy, settings, stockIndex, work};
   for (const CodeItems& code : reading.codes)
     if (auto failure = packer.pack(code, plan))
       return Result<Plan>::fail(failure->text, failure->detail);

@@ -31,7 +31,7 @@ struct Origin {
 // Packs codes under one strategy; the bar limit counts over all of them.
 struct Packer {
   Strategy strategy;
-  units defaultS, K;
+  const Settings& settings;
   const StockIndex& stockIndex;
   Workspace& work;
   std::int64_t opened = 0; // bars opened so far, over all codes
@@ -43,11 +43,16 @@ struct Packer {
 };
 
 // Rows already read, packed code by code under one strategy.
-Result<Plan> packAll(const Reading& reading, Strategy strategy, units defaultS, units K,
+Result<Plan> packAll(const Reading& reading, Strategy strategy, const Settings& settings,
                      const StockIndex& stockIndex, Workspace& work);
 
-// The pattern and order records of a code's bars, appended to the plan.
+// The pattern and order records of a code's bars, appended to the plan; a
+// bar's rem is the room it has left.
 std::optional<Failure> group(const CodeItems& code, const Workspace& work,
-                             const std::vector<Origin>& origins, units K, Plan& plan);
+                             const std::vector<Origin>& origins, const Settings& settings,
+                             Plan& plan);
+
+// The plan's own copy of the saw's terms, where they are on.
+void carrySaw(Plan& plan, const Saw& saw);
 
 } // namespace qz

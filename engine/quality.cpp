@@ -28,11 +28,10 @@ namespace {
 constexpr std::int64_t boundSteps = 1'000'000;
 
 // The relaxation of a code of one piece cost c has a single covering row: it
-// takes bars in order of length per piece held (S / floor(S / c)), the last
-// in part. Its optimum rounded up to whole bars is what column generation
-// would reach, found without it. Only where a length can be bought: the
-// rounding up grows with its argument there, so this is never below the
-// bound the relaxation would show.
+// takes bars in order of length per piece held (S / floor(S / c) without
+// the saw's terms), the last in part. Its optimum rounded up to whole bars is what column
+// generation would reach, found without it. Only where a length can be bought: the rounding up
+// grows with its argument there, so this is never below the bound the relaxation would show.
 std::optional<units> oneCostBound(const solver::Problem& p) {
   bool buyable =
       std::any_of(p.stock.begin(), p.stock.end(), [](const solver::Stock& s) { return s.buyable; });
@@ -44,9 +43,14 @@ std::optional<units> oneCostBound(const solver::Problem& p) {
   };
   const std::int64_t pieces = p.demand[0];
   std::vector<Fill> fills;
-  // Every length holds at least one piece; a packing cuts one from every bar.
-  for (const solver::Stock& s : p.stock)
-    fills.push_back({s.S, s.S / p.cost[0], std::min(s.limit(), pieces)});
+  // A packing cuts a piece from every bar.
+  const units c = p.cost[0];
+  for (const solver::Stock& s : p.stock) {
+    units room = p.room(s);
+    std::int64_t each = room % c == 0 ? room / c : std::max<units>(room - p.band, 0) / c;
+    if (each > 0)
+      fills.push_back({s.S, each, std::min(s.limit(), pieces)});
+  }
   std::sort(fills.begin(), fills.end(), [](const Fill& a, const Fill& b) {
     return static_cast<__int128>(a.S) * b.each < static_cast<__int128>(b.S) * a.each;
   });
@@ -115,7 +119,7 @@ units purchaseBoundOf(const solver::Problem& problem, units enough) {
   return std::min(solver::purchaseBound(problem, pool, enough, steps), enough);
 }
 
-Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock) {
+Result<Plan> withQuality(Result<Plan> r, const Settings& settings, const StockIndex& stock) {
   if (!r.ok())
     return r;
   Plan& plan = *r.value;
@@ -133,7 +137,8 @@ Result<Plan> withQuality(Result<Plan> r, units defaultS, const StockIndex& stock
       for (const Part& part : p.parts)
         pieces.push_back({part.L, times(part.n, p.count)});
     }
-    solver::Problem problem = solver::problemOf(pieces, plan.K, stock.entries(code), defaultS);
+    solver::Problem problem =
+        solver::problemOf(pieces, plan.K, stock.entries(code), settings.S, settings.saw);
     // The relaxation's bound is never below the quick one, and a bound is
     // never shown above the material used.
     units quick = solver::quickBound(problem);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qz {
 
@@ -16,17 +17,32 @@ std::string_view field(const CutRow& row, std::size_t i) {
   return i < row.size() ? std::string_view(row[i]) : std::string_view();
 }
 
-// The default stock length, or a longer stock length of the code with bars on hand.
-units longestUsable(const std::vector<StockEntry>& entries, units defaultS) {
-  units longest = defaultS;
-  for (const StockEntry& e : entries)
-    if (e.n > 0)
-      longest = std::max(longest, e.S);
-  return longest;
-}
+// The bars a code's pieces may be cut from: the default stock length and
+// the lengths with bars on hand. A piece fits one with room for it and the
+// grip's band, or one whose room it fills exactly.
+class Usable {
+public:
+  Usable(const std::vector<StockEntry>& entries, const Settings& settings)
+      : saw(settings.saw), longest(settings.saw.room(settings.S)) {
+    rooms.insert(longest);
+    for (const StockEntry& e : entries)
+      if (e.n > 0) {
+        longest = std::max(longest, saw.room(e.S));
+        rooms.insert(saw.room(e.S));
+      }
+  }
+  bool takes(units cost) const {
+    return cost <= longest - saw.band() || (cost <= longest && rooms.count(cost) > 0);
+  }
+
+private:
+  Saw saw;
+  units longest;
+  std::unordered_set<units> rooms;
+};
 
 struct CodeState {
-  units longest = 0;
+  Usable usable;
   std::unordered_map<std::string, std::size_t> items; // merge key -> item index
 };
 
@@ -69,7 +85,7 @@ void sortItems(std::vector<Item>& items) {
 
 } // namespace
 
-Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS, units K,
+Result<Reading> readRows(const std::vector<const CutRow*>& rows, const Settings& settings,
                          const StockIndex& stockIndex) {
   Reading reading;
   std::unordered_map<std::string, std::size_t> codeIndex;
@@ -85,11 +101,11 @@ Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS,
     auto [at, fresh] = codeIndex.try_emplace(code, reading.codes.size());
     if (fresh) {
       reading.codes.push_back({code, {}});
-      states.push_back({longestUsable(stockIndex.entries(code), defaultS), {}});
+      states.push_back({Usable(stockIndex.entries(code), settings), {}});
     }
     CodeState& state = states[at->second];
     if (!angleText(left) || !angleText(right) || code.empty() || poz.empty() || !safe(L) ||
-        L <= 0 || !safe(N) || N <= 0 || static_cast<units>(L) + K > state.longest)
+        L <= 0 || !safe(N) || N <= 0 || !state.usable.takes(static_cast<units>(L) + settings.K))
       return Result<Reading>::fail(46, refusal(code, poz, *row));
     reading.pieces += static_cast<std::int64_t>(N);
     if (reading.pieces > pieceLimit)

@@ -24,7 +24,7 @@ struct Reading {
   std::int64_t pieces = 0;
 };
 
-Result<Reading> readRows(const std::vector<const CutRow*>& rows, units defaultS, units K,
+Result<Reading> readRows(const std::vector<const CutRow*>& rows, const Settings& settings,
                          const StockIndex& stockIndex);
 
 } // namespace qz

@@ -19,8 +19,8 @@ const std::vector<StockEntry>& StockIndex::entries(const std::string& code) cons
   return at == byCode.end() ? none : at->second;
 }
 
-StockCopy::StockCopy(const std::vector<StockEntry>& entries, Strategy strategy)
-    : strategy(strategy) {
+StockCopy::StockCopy(const std::vector<StockEntry>& entries, Strategy strategy, const Saw& saw)
+    : strategy(strategy), saw(saw) {
   std::vector<StockEntry> sorted = entries;
   std::sort(sorted.begin(), sorted.end(), [strategy](const StockEntry& a, const StockEntry& b) {
     return strategy == Strategy::longest ? a.S > b.S : a.S < b.S;
@@ -28,6 +28,7 @@ StockCopy::StockCopy(const std::vector<StockEntry>& entries, Strategy strategy)
   for (const StockEntry& e : sorted) {
     if (lengths.empty() || lengths.back() != e.S) {
       lengths.push_back(e.S);
+      rooms.push_back(saw.room(e.S));
       left.push_back(0);
     }
     left.back() = plus(left.back(), std::max<std::int64_t>(e.n, 0));
@@ -52,24 +53,34 @@ int StockCopy::take(units cost) {
   return static_cast<int>(g);
 }
 
+// Rooms stand in the order of their lengths, so a bar that takes a cost is
+// found as a long enough one is: one that the cost fills exactly, or one
+// with room for the cost and the grip's band.
 std::size_t StockCopy::choose(units cost) {
   const std::size_t none = lengths.size();
+  const units band = saw.band();
   if (strategy == Strategy::longest) {
-    std::size_t g = next(0);
-    return g < none && lengths[g] >= cost ? g : none;
+    for (std::size_t g = next(0); g < none && rooms[g] >= cost; g = next(g + 1))
+      if (saw.takes(rooms[g], cost))
+        return g;
+    return none;
   }
-  if (strategy == Strategy::shortest)
-    return next(lower(lengths, cost));
-  // Between two multiples of the cost the remainder grows with the length,
-  // so only the shortest length from each multiple on can leave the least.
+  if (strategy == Strategy::shortest) {
+    std::size_t g = next(lower(rooms, cost));
+    return g < none && rooms[g] != cost && band > 0 ? next(lower(rooms, cost + band)) : g;
+  }
+  // Between two multiples of the cost the remainder grows with the room, so
+  // only the shortest room from each multiple on can leave the least. The
+  // grip's band breaks that order, and its few lengths are each weighed.
   std::size_t best = none;
-  for (std::size_t g = next(lower(lengths, cost)); g < none;) {
-    units S = lengths[g];
-    if (best == none || S % cost < lengths[best] % cost)
+  for (std::size_t g = next(lower(rooms, cost)); g < none;) {
+    units room = rooms[g];
+    bool takes = saw.takes(room, cost);
+    if (takes && (best == none || room % cost < rooms[best] % cost))
       best = g;
-    if (S % cost == 0)
+    if (takes && room % cost == 0)
       break;
-    g = next(lower(lengths, (S / cost + 1) * cost));
+    g = band > 0 ? next(g + 1) : next(lower(rooms, (room / cost + 1) * cost));
   }
   return best;
 }

@@ -25,11 +25,11 @@ private:
 // stock-table order, and a bar is the same whichever of them it comes from.
 class StockCopy {
 public:
-  StockCopy(const std::vector<StockEntry>& entries, Strategy strategy);
+  StockCopy(const std::vector<StockEntry>& entries, Strategy strategy, const Saw& saw);
   // One origin per group, in the strategy's order, and bought bars last.
   std::vector<Origin> origins(units defaultS) const;
   // The group that the strategy opens a new bar for cost from, with one bar
-  // taken from it; -1 when no group with bars left is long enough.
+  // taken from it; -1 when no group with bars left takes it.
   int take(units cost);
 
 private:
@@ -38,7 +38,9 @@ private:
   std::size_t next(std::size_t g);
 
   Strategy strategy;
+  Saw saw;
   std::vector<units> lengths; // descending for "long", else ascending
+  std::vector<units> rooms;   // of each length
   std::vector<std::int64_t> left;
   // Per used-up group, a later group up to which all are used up, so that
   // each is passed over once and then skipped.

@@ -14,29 +14,31 @@ Result<Job> jobOf(Inputs in) {
   auto settings = qz::settings(in.stock, in.kerf, job.rows.size());
   if (!settings.ok())
     return Result<Job>::fail(settings.failure.text, settings.failure.detail);
+  job.settings = *settings.value;
   auto offcut = offcutSetting(in.offcut);
   if (!offcut.ok())
     return Result<Job>::fail(offcut.failure.text);
-  auto stockMap = getStockMap(settings.value->K, in.stockRows);
+  job.settings.offcut = *offcut.value;
+  auto saw = sawSetting(in.trimFront, in.trimEnd, in.grip, job.settings);
+  if (!saw.ok())
+    return Result<Job>::fail(saw.failure.text);
+  job.settings.saw = *saw.value;
+  auto stockMap = getStockMap(job.settings.K, in.stockRows);
   if (!stockMap.ok())
     return Result<Job>::fail(stockMap.failure.text, stockMap.failure.detail);
-  job.settings = *settings.value;
-  job.offcut = *offcut.value;
   job.stock = std::move(*stockMap.value);
   job.priority = std::move(in.priority);
   return {std::move(job), {}};
 }
 
 Result<Plan> planOf(const Job& job, std::int64_t codeSteps) {
-  auto plan = optimize(job.rows, job.settings.S, job.settings.K, job.stock, job.priority, nullptr,
-                       job.offcut, codeSteps);
+  auto plan = optimize(job.rows, job.settings, job.stock, job.priority, nullptr, codeSteps);
   if (plan.ok())
-    keepOffcuts(*plan.value, job.offcut);
+    keepOffcuts(*plan.value, job.settings.offcut);
   return plan;
 }
 
-Answer answer(std::string_view bytes, const std::string& name,
-              const std::optional<std::string>& priority, const std::optional<std::string>& offcut,
+Answer answer(std::string_view bytes, const std::string& name, const Overrides& given,
               std::int64_t codeSteps) {
   Opened opened = open(replaceLoneSurrogates(decode(bytes)));
   if (opened.status == Opened::notJson)
@@ -44,10 +46,13 @@ Answer answer(std::string_view bytes, const std::string& name,
   if (opened.status == Opened::notProject)
     return {2, name + " is not a project file: it needs a \"rows\" list of rows of 5 to 7 values"};
   Inputs& inputs = opened.inputs;
-  if (priority)
-    inputs.priority = *priority;
-  if (offcut)
-    inputs.offcut = *offcut;
+  for (auto [value, field] : {std::pair{&given.priority, &inputs.priority},
+                              {&given.offcut, &inputs.offcut},
+                              {&given.trimFront, &inputs.trimFront},
+                              {&given.trimEnd, &inputs.trimEnd},
+                              {&given.grip, &inputs.grip}})
+    if (*value)
+      *field = **value;
   Result<Job> job = jobOf(std::move(inputs));
   if (!job.ok())
     return {1, failureJson(job.failure)};

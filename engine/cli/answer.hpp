@@ -18,11 +18,10 @@ struct Answer {
 };
 
 // What the run flow reads of an opened project: the rows that are not empty
-// and the settings, the minimum offcut length and the stock past their rules.
+// and the settings and the stock past their rules.
 struct Job {
   std::vector<CutRow> rows;
   Settings settings;
-  units offcut = 0;
   StockMap stock;
   std::string priority;
 };
@@ -31,12 +30,15 @@ Result<Job> jobOf(Inputs in);
 // The engine's plan of a job, its offcuts kept; codeSteps as optimize takes it.
 Result<Plan> planOf(const Job& job, std::int64_t codeSteps = 0);
 
+// Fields of a project given on the command line, each in place of the file's.
+struct Overrides {
+  std::optional<std::string> priority, offcut, trimFront, trimEnd, grip;
+};
+
 // Opens the bytes as the page opens a project file and runs the engine as
-// the optimise button does; name says where the bytes came from, a
-// priority or minimum offcut length given takes the place of the file's,
-// and codeSteps goes to the engine as optimize takes it.
-Answer answer(std::string_view bytes, const std::string& name,
-              const std::optional<std::string>& priority = std::nullopt,
-              const std::optional<std::string>& offcut = std::nullopt, std::int64_t codeSteps = 0);
+// the optimise button does; name says where the bytes came from, and
+// codeSteps goes to the engine as optimize takes it.
+Answer answer(std::string_view bytes, const std::string& name, const Overrides& given = {},
+              std::int64_t codeSteps = 0);
 
 } // namespace qz::cli

@@ -24,7 +24,7 @@ namespace {
 
 struct Options {
   std::string locale, path = "-";
-  std::optional<std::string> priority, offcut;
+  qz::cli::Overrides given;
   std::int64_t steps = 0;
 };
 
@@ -50,11 +50,17 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     if (arg == "--locale" && i + 1 < argc)
       options.locale = argv[++i];
     else if (arg == "--priority" && i + 1 < argc && strategyName(argv[i + 1]))
-      options.priority = argv[++i];
+      options.given.priority = argv[++i];
     else if (arg == "--steps" && i + 1 < argc && stepCount(argv[i + 1]))
       options.steps = *stepCount(argv[++i]);
     else if (arg == "--offcut" && i + 1 < argc)
-      options.offcut = argv[++i];
+      options.given.offcut = argv[++i];
+    else if (arg == "--trim-front" && i + 1 < argc)
+      options.given.trimFront = argv[++i];
+    else if (arg == "--trim-end" && i + 1 < argc)
+      options.given.trimEnd = argv[++i];
+    else if (arg == "--grip" && i + 1 < argc)
+      options.given.grip = argv[++i];
     else if ((arg.size() > 1 && arg[0] == '-') || pathGiven)
       return std::nullopt;
     else
@@ -94,8 +100,7 @@ int main(int argc, char** argv) {
   if (!options)
     return fail(
         "usage: qz-plan [--locale NAME] [--priority best|short|long|optimal|stock] [--offcut MM] "
-        "[--steps N] "
-        "[FILE | -]");
+        "[--trim-front MM] [--trim-end MM] [--grip MM] [--steps N] [FILE | -]");
   if (!options->locale.empty() && !qz::text::useLocale(options->locale))
     return fail("no collation for the locale " + options->locale);
 
@@ -103,8 +108,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> bytes = readAll(options->path);
   if (!bytes)
     return fail("cannot read " + name + ": " + std::strerror(errno));
-  qz::cli::Answer answer =
-      qz::cli::answer(*bytes, name, options->priority, options->offcut, options->steps);
+  qz::cli::Answer answer = qz::cli::answer(*bytes, name, options->given, options->steps);
   if (answer.exit == 2)
     return fail(answer.text);
   std::cout << answer.text << '\n';

@@ -26,7 +26,7 @@ template <class Record> void writeRecord(Writer& w, const Record& record) {
   w.open('{');
   describe(record, [&w](const char* name, const auto& field) {
     using Field = std::decay_t<decltype(field)>;
-    if constexpr (kindOf<Field>() == Kind::optionalList) {
+    if constexpr (Optional<Field>::value) {
       if (field) {
         w.key(name);
         writeField(w, *field);

@@ -72,6 +72,9 @@ public:
     in.stock = numberField(stock_.text);
     in.kerf = numberField(kerf_.text);
     in.offcut = numberField(offcut_.text);
+    in.trimFront = numberField(trimFront_.text);
+    in.trimEnd = numberField(trimEnd_.text);
+    in.grip = numberField(grip_.text);
     in.priority = priorityOf(priority_);
   }
 
@@ -155,6 +158,12 @@ private:
       kerf_ = std::move(v);
     else if (member_ == "offcut")
       offcut_ = std::move(v);
+    else if (member_ == "trimFront")
+      trimFront_ = std::move(v);
+    else if (member_ == "trimEnd")
+      trimEnd_ = std::move(v);
+    else if (member_ == "grip")
+      grip_ = std::move(v);
     else if (member_ == "priority")
       priority_ = std::move(v);
     return Frame::other;
@@ -177,7 +186,7 @@ private:
   std::vector<Frame> frames_;
   std::vector<Value> entry_;
   std::string member_;
-  Value stock_, kerf_, priority_, offcut_;
+  Value stock_, kerf_, priority_, offcut_, trimFront_, trimEnd_, grip_;
   bool object_ = false, rowsList_ = false, rowsFine_ = true;
 };
 

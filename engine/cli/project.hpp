@@ -10,7 +10,7 @@
 namespace qz::cli {
 
 struct Inputs {
-  std::string stock, kerf, priority, offcut;
+  std::string stock, kerf, priority, offcut, trimFront, trimEnd, grip;
   std::vector<CutRow> rows; // as rows() reads them, empty rows included
   std::vector<StockRow> stockRows;
 };

@@ -138,4 +138,13 @@ units roundUp(const Problem& problem, units least) {
   return best < 0 ? fallback : best;
 }
 
+units costBound(const Problem& problem) {
+  units pieces = trivialBound(problem);
+  if (problem.lost == 0 || problem.stock.empty())
+    return roundUp(problem, pieces);
+  units room = problem.room(problem.stock.back());
+  units bars = pieces / room + (pieces % room != 0 ? 1 : 0);
+  return roundUp(problem, plus(pieces, times(bars, problem.lost)));
+}
+
 } // namespace qz::solver

@@ -21,7 +21,12 @@ namespace qz::solver {
 // greatest common divisor, when that total is too far to search.
 units roundUp(const Problem& problem, units least);
 
-// The total cost of the pieces: no packing uses less material.
+// The total cost of the pieces: no packing holds less.
 units trivialBound(const Problem& problem);
+
+// No packing uses less material than the pieces' cost and what the saw's
+// terms take off each of the fewest bars that can hold it, rounded up to a
+// total of whole bars.
+units costBound(const Problem& problem);
 
 } // namespace qz::solver

@@ -137,16 +137,23 @@ Round price(const Problem& problem, const Master& m, const PoolIndex& pool,
     r.ratio = std::max(r.ratio, (best.upper - w) / c);
     // Without what least counts pay, the prices bound problems of any.
     r.prices.ratio = std::max(r.prices.ratio, (best.upper - r.prices.limit[j]) / c);
+    // A cut the grip's band refuses is not made; the prices still bound
+    // with its worth, as they would with it.
     auto offer = [&](const Packing& p) {
       if (p.value - w <= c * (1 + gainTolerance))
         return;
       Cut cut{static_cast<int>(j), p.count};
-      if (!pool.contains(cut) && std::find(r.found.begin(), r.found.end(), cut) == r.found.end())
+      if (problem.takes(cut.length, load(problem, cut)) && !pool.contains(cut) &&
+          std::find(r.found.begin(), r.found.end(), cut) == r.found.end())
         r.found.push_back(std::move(cut));
     };
     offer(best);
     for (const Packing& p : best.more)
       offer(p);
+    // Within the grip's band the best cut may be refused: the best clear of
+    // it is offered too, from the capacities that follow the usable lengths'.
+    if (problem.band > 0)
+      offer(packings[k + usable.size()]);
     r.priced = r.priced || best.upper - w > c * (1 + gainTolerance);
   }
   return r;
@@ -233,13 +240,15 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   for (std::size_t k = 0; k < pool.size(); ++k)
     if (column[k] < 0)
       column[k] = lp.addColumn(m.costOf(pool[k].length), m.entries(pool[k]));
+  // A shorter piece in a full bar may leave it in the grip's band, so
+  // exchanges are for bars without one.
   std::vector<Swap> swaps;
-  if (std::count_if(problem.demand.begin(), problem.demand.end(),
-                    [](std::int64_t d) { return d > 0; }) >= exchangesFrom)
+  if (problem.band == 0 && std::count_if(problem.demand.begin(), problem.demand.end(),
+                                         [](std::int64_t d) { return d > 0; }) >= exchangesFrom)
     swaps = exchanges(problem, m, lp);
   // The trivial bound holds from the start; it is the price bound of the
   // prices cost / longest bar.
-  out.bound = roundUp(problem, trivialBound(problem));
+  out.bound = costBound(problem);
   if (start.prices) {
     out.prices = *start.prices;
     out.bound = std::max(out.bound, wholeBound(problem, m.worth(out.prices) * m.scale));
@@ -250,8 +259,11 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   for (std::size_t j = 0; j < problem.stock.size(); ++j)
     if (m.limit[j] > 0) {
       usable.push_back(j);
-      capacities.push_back(problem.stock[j].S);
+      capacities.push_back(problem.room(problem.stock[j]));
     }
+  if (problem.band > 0)
+    for (std::size_t j : usable)
+      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band, 0));
   // The LP optimum lies between the bound and the master's value; once
   // both round up to the same whole bars, more rounds cannot change the bound.
   auto settled = [&](bool solved) {

@@ -82,13 +82,13 @@ struct Exhauster {
     }
     for (std::size_t j = 0; j < problem.stock.size() && !cut; ++j) {
       const Stock& s = problem.stock[j];
-      if (s.S < problem.cost[first] || used[j] >= s.limit())
+      if (problem.room(s) < problem.cost[first] || used[j] >= s.limit())
         continue;
       lengths[depth] = static_cast<int>(j);
       ++used[j];
       material += s.S;
       if (steps.spend(1))
-        take(first, s.S, true, none);
+        take(first, problem.room(s), true, none);
       else
         cut = true;
       material -= s.S;

@@ -110,11 +110,11 @@ struct Filler {
       rest[i] = plus(rest[i + 1], times(left[i], problem.cost[i]));
     for (std::size_t j = 0; j < problem.stock.size() && found.size() < gathered && !cut; ++j) {
       const Stock& s = problem.stock[j];
-      if (s.S < problem.cost[first] || used[j] >= s.limit())
+      if (problem.room(s) < problem.cost[first] || used[j] >= s.limit())
         continue;
       count.assign(costs, 0);
       count[first] = 1;
-      extend(static_cast<int>(j), first, s.S - problem.cost[first]);
+      extend(static_cast<int>(j), first, problem.room(s) - problem.cost[first]);
     }
     ++left[first];
     std::stable_sort(found.begin(), found.end(), [&](const Filling& a, const Filling& b) {
@@ -131,7 +131,8 @@ struct Filler {
 
   // Adds pieces of cost i or less to the bar, room left in it: first each
   // single piece that closes the bar within the budget, found by bisection,
-  // then each piece after which more fits, longest first.
+  // then each piece after which more fits, longest first. What the saw
+  // takes off a bar is part of its remnant.
   void extend(int length, std::size_t i, units room) {
     if (found.size() >= gathered || !tick())
       return;
@@ -139,12 +140,12 @@ struct Filler {
     auto fits = std::lower_bound(problem.cost.begin() + static_cast<std::ptrdiff_t>(i),
                                  problem.cost.end(), room, std::greater<>());
     auto from = static_cast<std::size_t>(fits - problem.cost.begin());
-    for (std::size_t k = from; k < costs && room - problem.cost[k] <= budget; ++k)
+    for (std::size_t k = from; k < costs && room - problem.cost[k] + problem.lost <= budget; ++k)
       if (left[k] > 0 && found.size() < gathered && tick())
         found.push_back(closed(length, k, room));
     for (std::size_t k = from; k < costs && found.size() < gathered && !cut; ++k) {
       // Even every piece from here on leaves more remnant than allowed.
-      if (room - rest[k] > budget)
+      if (room - rest[k] + problem.lost > budget)
         break;
       if (left[k] == 0)
         continue;
@@ -164,7 +165,7 @@ struct Filler {
   }
 
   Filling closed(int length, std::size_t k, units room) {
-    Filling f{length, count, room - problem.cost[k]};
+    Filling f{length, count, room - problem.cost[k] + problem.lost};
     ++f.count[k];
     return f;
   }

@@ -66,7 +66,7 @@ private:
   std::vector<double> x_;             // values of the basic columns
   std::vector<double> y_;
   std::vector<double> basicCost_; // per row, the cost of the column basic in it
-  int first_ = 0; // index of the first column added by addColumn
+  int first_ = 0;                 // index of the first column added by addColumn
 };
 
 } // namespace qz::solver

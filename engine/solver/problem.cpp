@@ -81,8 +81,7 @@ Rank totals(const Problem& problem, const Solution& solution) {
 Rank rank(const Problem& problem, const Solution& solution) {
   Rank r = totals(problem, solution);
   for (const Use& u : solution) {
-    const Stock& s = problem.stock[static_cast<std::size_t>(u.cut.length)];
-    if (units rem = s.S - load(problem, u.cut); rem < problem.offcut)
+    if (units rem = problem.offcutOf(u.cut.length, load(problem, u.cut)); rem < problem.offcut)
       r.scrap = plus(r.scrap, times(u.bars, rem));
   }
   return r;
@@ -101,7 +100,7 @@ bool valid(const Problem& problem, const Solution& solution) {
     if (u.bars <= 0 || u.cut.length < 0 ||
         static_cast<std::size_t>(u.cut.length) >= problem.stock.size() ||
         u.cut.count.size() != problem.cost.size() || load(problem, u.cut) <= 0 ||
-        load(problem, u.cut) > problem.stock[static_cast<std::size_t>(u.cut.length)].S)
+        !problem.takes(u.cut.length, load(problem, u.cut)))
       return false;
     bars[static_cast<std::size_t>(u.cut.length)] += u.bars;
     for (std::size_t i = 0; i < cut.size(); ++i)

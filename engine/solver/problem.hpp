@@ -23,11 +23,27 @@ struct Stock {
   std::int64_t limit() const { return buyable ? unlimited : onHand; }
 };
 
+// Under the saw's terms every bar loses the same length to its trims and
+// grip, and refuses the loads in the grip's band below its room (see Saw):
+// the material of a bar stays its length, what it holds is its room.
 struct Problem {
   std::vector<units> cost;          // distinct piece costs (length plus kerf), descending
   std::vector<std::int64_t> demand; // pieces of each cost
   std::vector<Stock> stock;         // distinct lengths that take at least one piece, ascending
   units offcut = 0;                 // remnants shorter are scrap; 0: no offcuts kept
+  units lost = 0, band = 0;         // the saw's: off its room, and below it
+  units trimFront = 0;              // what comes off the saw is the rest
+
+  units room(const Stock& s) const { return s.S - lost; }
+  // What comes off the saw behind a load: the remnant with the end trim.
+  units offcutOf(int length, units load) const {
+    return stock[static_cast<std::size_t>(length)].S - trimFront - load;
+  }
+  units room(int length) const { return room(stock[static_cast<std::size_t>(length)]); }
+  bool takes(int length, units load) const {
+    units r = room(length);
+    return load >= 0 && (load == r || load <= r - band);
+  }
 };
 
 // One way to cut a bar: which length, and how many pieces of each cost.

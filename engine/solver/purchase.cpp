@@ -77,15 +77,15 @@ struct Master {
     }
   }
 
-  // Bars on hand worth at most their length in units of cost: the prices
+  // Bars on hand worth at most their room in units of cost: the prices
   // the lengths of the pieces bound every purchase from below.
   double trivial() const {
     double worth = 0;
     for (std::size_t i = 0; i < problem.cost.size(); ++i)
       worth += static_cast<double>(problem.cost[i]) * static_cast<double>(problem.demand[i]);
     for (std::size_t j = 0; j < problem.stock.size(); ++j)
-      worth -= static_cast<double>(problem.stock[j].S) * static_cast<double>(onHand[j]);
-    return worth / static_cast<double>(problem.stock[buyable].S);
+      worth -= static_cast<double>(problem.room(problem.stock[j])) * static_cast<double>(onHand[j]);
+    return worth / static_cast<double>(problem.room(problem.stock[buyable]));
   }
 };
 
@@ -153,8 +153,13 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
   for (std::size_t j = 0; j < problem.stock.size(); ++j)
     if (m.onHand[j] > 0 || j == m.buyable) {
       usable.push_back(j);
-      capacities.push_back(problem.stock[j].S);
+      capacities.push_back(problem.room(problem.stock[j]));
     }
+  // Within the grip's band the best cut may be refused: the best clear of it
+  // is offered too, from the capacities that follow the usable lengths'.
+  if (problem.band > 0)
+    for (std::size_t j : usable)
+      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band, 0));
   // The LP optimum lies between the bound and the master's value.
   auto settled = [&](bool solved) {
     return solved && !lp.artificial() &&
@@ -175,9 +180,12 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
         knapsack(value, problem.cost, problem.demand, capacities, steps);
     bool priced = false;
     std::vector<Cut> found;
+    // A cut the grip's band refuses is not made; the prices still bound
+    // with its worth, as they would with it.
     auto offer = [&](std::size_t j, const Packing& p) {
       Cut cut{static_cast<int>(j), p.count};
-      if (!index.contains(cut) && std::find(found.begin(), found.end(), cut) == found.end())
+      if (problem.takes(cut.length, load(problem, cut)) && !index.contains(cut) &&
+          std::find(found.begin(), found.end(), cut) == found.end())
         found.push_back(std::move(cut));
     };
     for (std::size_t k = 0; k < usable.size(); ++k) {
@@ -186,16 +194,21 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
       // A bar on hand holds at most its knapsack's worth; that is the price
       // of its length's limit that keeps every such cut from gaining.
       worth -= p.upper * static_cast<double>(m.onHand[j]);
+      const Packing* clear = problem.band > 0 ? &packings[k + usable.size()] : nullptr;
       if (j == m.buyable) {
         bought = p.upper;
         if (p.value > 1 + gainTolerance)
           offer(j, p);
+        if (clear && clear->value > 1 + gainTolerance)
+          offer(j, *clear);
         priced = priced || p.upper > 1 + gainTolerance;
       }
       if (int row = m.rowOfHand[j]; row >= 0) {
         double w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
         if (p.value - w > gainTolerance)
           offer(j, p);
+        if (clear && clear->value - w > gainTolerance)
+          offer(j, *clear);
         priced = priced || p.upper - w > gainTolerance;
       }
     }

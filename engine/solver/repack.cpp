@@ -22,8 +22,9 @@ constexpr std::int64_t fillSteps = 20'000;
 // Steps of filling two bars jointly where filling one first does not pay.
 constexpr std::int64_t jointSteps = 20'000;
 
+// The room a bar's pieces leave.
 units remnant(const Problem& problem, const Cut& cut) {
-  return problem.stock[static_cast<std::size_t>(cut.length)].S - load(problem, cut);
+  return problem.room(cut.length) - load(problem, cut);
 }
 
 // The bars of a solution one by one, those with the most remnant first.
@@ -68,6 +69,9 @@ Part recut(const Problem& problem, const std::vector<Cut>& bars,
       demand[i] += bars[k].count[i];
   }
   Part part{{{}, {}, problem.stock}, {}};
+  part.problem.lost = problem.lost;
+  part.problem.band = problem.band;
+  part.problem.trimFront = problem.trimFront;
   for (std::size_t i = 0; i < demand.size(); ++i)
     if (demand[i] > 0) {
       part.problem.cost.push_back(problem.cost[i]);
@@ -173,8 +177,8 @@ std::size_t nearest(const Problem& problem, const std::vector<Cut>& bars) {
     units lack = load(problem, bars[k]);
     for (std::size_t j = own; j-- > 0;)
       if (used[j] < problem.stock[j].limit()) {
-        lack =
-            std::min(lack, problem.stock[own].S - problem.stock[j].S - remnant(problem, bars[k]));
+        lack = std::min(lack, problem.room(problem.stock[own]) - problem.room(problem.stock[j]) -
+                                  remnant(problem, bars[k]));
         break;
       }
     if (lack < least) {
@@ -197,8 +201,8 @@ bool gather(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
     std::vector<std::int64_t> have(problem.cost.size());
     for (std::size_t i = 0; i < have.size(); ++i)
       have[i] = bars[0].count[i] + bars[k].count[i];
-    units S = problem.stock[static_cast<std::size_t>(bars[k].length)].S;
-    Filling f = steps.within(fillSteps, [&](Steps& s) { return fullest(problem, have, S, s); });
+    units room = problem.room(bars[k].length);
+    Filling f = steps.within(fillSteps, [&](Steps& s) { return fullest(problem, have, room, s); });
     if (f.bestLoad <= load(problem, bars[k]))
       continue;
     for (std::size_t i = 0; i < have.size(); ++i)
@@ -297,8 +301,8 @@ bool gatherTwo(const Problem& problem, std::vector<Cut>& bars, Steps& steps) {
       std::vector<std::int64_t> have(problem.cost.size());
       for (std::size_t i = 0; i < have.size(); ++i)
         have[i] = bars[0].count[i] + bars[k].count[i] + bars[m].count[i];
-      units Sk = problem.stock[static_cast<std::size_t>(bars[k].length)].S;
-      units Sm = problem.stock[static_cast<std::size_t>(bars[m].length)].S;
+      units Sk = problem.room(bars[k].length);
+      units Sm = problem.room(bars[m].length);
       auto fills = steps.within(2 * fillSteps, [&](Steps& s) {
         return std::pair{fillTwo(problem, have, Sk, Sm, s), fillTwo(problem, have, Sm, Sk, s)};
       });

@@ -128,11 +128,13 @@ std::vector<units> gridsOf(const Problem& problem, units S) {
 units residueBound(const Problem& problem, units bound, units used, Steps& steps) {
   if (problem.stock.size() != 1 || problem.cost.empty())
     return bound;
-  units S = problem.stock.front().S;
-  if (bound % S != 0 || problem.cost.front() > S)
+  // Bars of length S that hold pieces up to their room: loads in the grip's
+  // band count as allowed, which only weakens the bound.
+  units S = problem.stock.front().S, room = problem.room(problem.stock.front());
+  if (bound % S != 0 || problem.cost.front() > room)
     return bound;
   units pieces = trivialBound(problem);
-  for (units g : gridsOf(problem, S)) {
+  for (units g : gridsOf(problem, room)) {
     std::vector<bool> odd;
     std::vector<units> cost;
     std::vector<std::int64_t> left;
@@ -144,12 +146,13 @@ units residueBound(const Problem& problem, units bound, units used, Steps& steps
       }
     }
     std::int64_t n = std::accumulate(left.begin(), left.end(), std::int64_t{0});
-    if (n == 0 || n > oddLimit || S / g > gridLimit)
+    if (n == 0 || n > oddLimit || room / g > gridLimit)
       continue;
-    Grouping grouping(std::move(cost), std::move(left), fills(problem, odd, S, g, steps), S, g,
-                      steps);
+    Grouping grouping(std::move(cost), std::move(left), fills(problem, odd, room, g, steps), room,
+                      g, steps);
     units raised = bound;
-    while (raised < used && !steps.spent() && !grouping.fits(raised - pieces, raised / S))
+    while (raised < used && !steps.spent() &&
+           !grouping.fits(raised / S * room - pieces, raised / S))
       raised += S;
     if (raised > bound)
       return raised;

@@ -85,14 +85,14 @@ std::optional<Solution> bestFit(const Problem& problem) {
       } else {
         std::optional<std::size_t> longest;
         for (std::size_t k = problem.stock.size(); k-- > 0 && !longest;)
-          if (problem.stock[k].S >= c && used[k] < problem.stock[k].limit())
+          if (problem.room(problem.stock[k]) >= c && used[k] < problem.stock[k].limit())
             longest = k;
         if (!longest)
           return std::nullopt;
         std::size_t j = *longest;
         ++used[j];
         bars.push_back({static_cast<int>(j), std::vector<std::int64_t>(problem.cost.size(), 0)});
-        room.push_back(problem.stock[j].S);
+        room.push_back(problem.room(problem.stock[j]));
       }
       ++bars[b].count[i];
       room[b] -= c;
@@ -100,9 +100,9 @@ std::optional<Solution> bestFit(const Problem& problem) {
     }
   for (std::size_t b = 0; b < bars.size(); ++b) {
     auto& j = bars[b].length;
-    units load = problem.stock[static_cast<std::size_t>(j)].S - room[b];
+    units load = problem.room(j) - room[b];
     for (std::size_t k = 0; k < static_cast<std::size_t>(j); ++k)
-      if (problem.stock[k].S >= load && used[k] < problem.stock[k].limit()) {
+      if (problem.room(problem.stock[k]) >= load && used[k] < problem.stock[k].limit()) {
         --used[static_cast<std::size_t>(j)];
         ++used[k];
         j = static_cast<int>(k);
@@ -133,7 +133,7 @@ std::optional<Solution> rounded(const Problem& problem, const std::vector<Cut>& 
     return std::nullopt;
   if (recutSteps > 0)
     steps.within(recutSteps, [&](Steps& share) {
-      repack(rest, roundUp(rest, trivialBound(rest)), *more, share);
+      repack(rest, costBound(rest), *more, share);
       return 0;
     });
   merge(s, *more);

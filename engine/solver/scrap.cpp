@@ -13,14 +13,14 @@ constexpr int mostPasses = 20;
 
 struct Bar {
   Cut cut;
-  units rem = 0;
+  units rem = 0; // the room left
   std::int64_t pieces = 0;
 };
 
 std::vector<Bar> barsOf(const Problem& problem, const Solution& solution) {
   std::vector<Bar> bars;
   for (const Use& u : solution) {
-    units rem = problem.stock[static_cast<std::size_t>(u.cut.length)].S - load(problem, u.cut);
+    units rem = problem.room(u.cut.length) - load(problem, u.cut);
     std::int64_t pieces = std::accumulate(u.cut.count.begin(), u.cut.count.end(), std::int64_t{0});
     for (std::int64_t k = 0; k < u.bars; ++k)
       bars.push_back({u.cut, rem, pieces});
@@ -28,14 +28,26 @@ std::vector<Bar> barsOf(const Problem& problem, const Solution& solution) {
   return bars;
 }
 
-// Moves one piece of cost i from a to another bar where that leaves less scrap.
+// Moves one piece of cost i from a to another bar where that leaves less
+// scrap, both bars still as the saw's terms allow.
 bool moveOne(const Problem& problem, std::vector<Bar>& bars, std::size_t a, std::size_t i) {
-  auto scrap = [&](units rem) { return rem < problem.offcut ? rem : 0; };
+  // What comes off the saw behind the room left.
+  auto offcut = [&](const Bar& bar, units rem) {
+    return problem.offcutOf(bar.cut.length, problem.room(bar.cut.length) - rem);
+  };
+  auto scrap = [&](const Bar& bar, units rem) {
+    units length = offcut(bar, rem);
+    return length < problem.offcut ? length : 0;
+  };
+  auto allowed = [&](const Bar& bar, units rem) {
+    return problem.takes(bar.cut.length, problem.room(bar.cut.length) - rem);
+  };
   units c = problem.cost[i];
   for (std::size_t b = 0; b < bars.size(); ++b) {
     Bar &from = bars[a], &to = bars[b];
-    if (b == a || to.rem < c ||
-        scrap(from.rem + c) + scrap(to.rem - c) >= scrap(from.rem) + scrap(to.rem))
+    if (b == a || to.rem < c || !allowed(to, to.rem - c) || !allowed(from, from.rem + c) ||
+        scrap(from, from.rem + c) + scrap(to, to.rem - c) >=
+            scrap(from, from.rem) + scrap(to, to.rem))
       continue;
     --from.cut.count[i], --from.pieces, from.rem += c;
     ++to.cut.count[i], ++to.pieces, to.rem -= c;

@@ -75,8 +75,11 @@ int classOf(const Problem& problem, units cost) {
 } // namespace
 
 Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
-                  const std::vector<StockEntry>& stock, units defaultS) {
+                  const std::vector<StockEntry>& stock, units defaultS, const Saw& saw) {
   Problem p;
+  p.lost = saw.trims() + saw.held();
+  p.band = saw.band();
+  p.trimFront = saw.trimFront;
   for (const auto& [L, n] : pieces)
     p.cost.push_back(L + K);
   std::sort(p.cost.begin(), p.cost.end(), std::greater<>());
@@ -96,8 +99,12 @@ Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, uni
     else
       same->onHand = plus(same->onHand, e.n);
   }
+  // A length too short for the smallest piece may still take a longer one
+  // that fills its room exactly.
   for (const Stock& s : lengths)
-    if (s.S >= smallest)
+    if (p.room(s) >= smallest &&
+        (p.room(s) - p.band >= smallest ||
+         std::find(p.cost.begin(), p.cost.end(), p.room(s)) != p.cost.end()))
       p.stock.push_back(s);
   std::sort(p.stock.begin(), p.stock.end(),
             [](const Stock& a, const Stock& b) { return a.S < b.S; });
@@ -113,7 +120,7 @@ std::int64_t sized(std::int64_t steps, const Problem& problem) {
   return std::min(grown, times(steps, growthLimit));
 }
 
-units quickBound(const Problem& problem) { return roundUp(problem, trivialBound(problem)); }
+units quickBound(const Problem& problem) { return costBound(problem); }
 
 Solution solutionOf(const Problem& problem, units K, const std::vector<Bars>& bars) {
   Solution s;

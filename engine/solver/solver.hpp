@@ -14,10 +14,10 @@
 
 namespace qz::solver {
 
-// Pieces as (length, count) pairs, the kerf, the code's stock entries and
-// the default length, which can always be bought.
+// Pieces as (length, count) pairs, the kerf, the code's stock entries, the
+// default length, which can always be bought, and the saw's terms.
 Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
-                  const std::vector<StockEntry>& stock, units defaultS);
+                  const std::vector<StockEntry>& stock, units defaultS, const Saw& saw = {});
 
 // Bars cut alike: their length, their pieces as (length, count) pairs.
 struct Bars {

@@ -30,7 +30,7 @@ struct OrderRow {
 };
 
 TEST(Best, SampleProjectPlan) {
-  Plan plan = planOf(optimize(test::sampleRows(), 6000000, 6000, test::sampleStock(), "best"));
+  Plan plan = planOf(optimize(test::sampleRows(), {6000000, 6000}, test::sampleStock(), "best"));
   const PatternRow patterns[] = {
       {5000,
        100,
@@ -107,8 +107,8 @@ TEST(Best, ScoresOfTheSampleProject) {
   };
   const Case cases[] = {{"short", 35900, 0, 135}, {"long", 43400, 0, 129}, {"fit", 43400, 0, 129}};
   for (const Case& c : cases) {
-    Score s = score(
-        planOf(optimizeTrial(test::sampleRows(), 6000000, 6000, test::sampleStock(), c.priority)));
+    Score s = score(planOf(
+        optimizeTrial(test::sampleRows(), {6000000, 6000}, test::sampleStock(), c.priority)));
     EXPECT_EQ(s.rem, mmUnits(c.rem)) << c.priority;
     EXPECT_EQ(s.bought, mmUnits(c.bought)) << c.priority;
     EXPECT_EQ(s.bars, c.bars) << c.priority;
@@ -132,7 +132,7 @@ TEST(Best, CompareGoesNumberByNumber) {
 TEST(Best, EqualScoresKeepShort) {
   StockMap stock = stockOf("A", {{4000, 1}, {3000, 1}});
   std::vector<CutRow> rows{row("P1", "3000", "2")};
-  Plan best = planOf(optimize(rows, 6000000, 0, stock, "best"));
+  Plan best = planOf(optimize(rows, {6000000, 0}, stock, "best"));
   ASSERT_EQ(best.patterns.size(), 2u);
   EXPECT_EQ(best.patterns[0].S, 3000000);
   EXPECT_EQ(best.patterns[0].rem, 0);
@@ -140,13 +140,13 @@ TEST(Best, EqualScoresKeepShort) {
   EXPECT_EQ(best.patterns[1].rem, 1000000);
   EXPECT_EQ(best.orders[0].S, 3000000);
   EXPECT_EQ(best.orders[1].S, 4000000);
-  Plan longest = planOf(optimize(rows, 6000000, 0, stock, "long"));
+  Plan longest = planOf(optimize(rows, {6000000, 0}, stock, "long"));
   EXPECT_EQ(longest.patterns[0].S, 4000000);
   EXPECT_EQ(longest.orders[0].S, 4000000);
 }
 
 TEST(Best, FitWins) {
-  Plan plan = planOf(optimize({row("P1", "3244", "2")}, 6000000, 6000,
+  Plan plan = planOf(optimize({row("P1", "3244", "2")}, {6000000, 6000},
                               stockOf("A", {{6000, 5}, {6500, 5}, {7000, 5}}), "best"));
   ASSERT_EQ(plan.patterns.size(), 1u);
   EXPECT_EQ(plan.patterns[0].S, 6500000);
@@ -158,11 +158,11 @@ TEST(Best, FitWins) {
 TEST(Best, AFailingStrategyIsDropped) {
   std::vector<CutRow> rows{row("P1", "7000", "2"), row("P2", "6500", "2"), row("P3", "3000", "2")};
   StockMap stock = stockOf("A", {{13000, 1}, {10000, 2}});
-  Result<Plan> longest = optimize(rows, 5000000, 0, stock, "long");
+  Result<Plan> longest = optimize(rows, {5000000, 0}, stock, "long");
   EXPECT_EQ(longest.failure.text, 46);
   EXPECT_EQ(longest.failure.detail, "A / 6500");
-  Plan best = planOf(optimize(rows, 5000000, 0, stock, "best"));
-  Plan shortest = planOf(optimize(rows, 5000000, 0, stock, "short"));
+  Plan best = planOf(optimize(rows, {5000000, 0}, stock, "best"));
+  Plan shortest = planOf(optimize(rows, {5000000, 0}, stock, "short"));
   EXPECT_EQ(best.totalBars, 3);
   EXPECT_EQ(score(best).rem, 0);
   ASSERT_EQ(best.patterns.size(), shortest.patterns.size());
@@ -172,7 +172,7 @@ TEST(Best, AFailingStrategyIsDropped) {
 
 TEST(Best, AllStrategiesFail) {
   Result<Plan> r =
-      optimize({row("P1", "6500", "2")}, 6000000, 0, stockOf("A", {{7000, 1}}), "best");
+      optimize({row("P1", "6500", "2")}, {6000000, 0}, stockOf("A", {{7000, 1}}), "best");
   EXPECT_EQ(r.failure.text, 46);
   EXPECT_EQ(r.failure.detail, "A / 6500");
 }
@@ -180,16 +180,16 @@ TEST(Best, AllStrategiesFail) {
 TEST(Best, ValidatesGroupByGroup) {
   std::vector<CutRow> rows{
       {"A", "P1", "x", "1000", "1"}, {"B", "P1", "x", "0", "1"}, {"A", "P2", "x", "abc", "1"}};
-  Result<Plan> single = optimize(rows, 6000000, 0, {}, "short");
+  Result<Plan> single = optimize(rows, {6000000, 0}, {}, "short");
   EXPECT_EQ(single.failure.text, 46);
   EXPECT_EQ(single.failure.detail, "B / P1 / x / 0 / 1");
-  Result<Plan> best = optimize(rows, 6000000, 0, {}, "best");
+  Result<Plan> best = optimize(rows, {6000000, 0}, {}, "best");
   EXPECT_EQ(best.failure.text, 46);
   EXPECT_EQ(best.failure.detail, "A / P2 / x / abc / 1");
 }
 
 TEST(Best, PackingFailureOfAnEarlierGroupComesFirst) {
-  Result<Plan> r = optimize({row("P1", "6500", "2"), row("P2", "0", "1", "B")}, 6000000, 0,
+  Result<Plan> r = optimize({row("P1", "6500", "2"), row("P2", "0", "1", "B")}, {6000000, 0},
                             stockOf("A", {{7000, 1}}), "best");
   EXPECT_EQ(r.failure.detail, "A / 6500");
 }
@@ -198,7 +198,7 @@ TEST(Best, DifferentCodesMayTakeDifferentStrategies) {
   StockMap stock = stockOf("A", {{6000, 5}, {6500, 5}, {7000, 5}});
   stock.push_back({"B", {{4000000, 1}, {3000000, 1}}});
   Plan plan = planOf(
-      optimize({row("P1", "3244", "2"), row("P1", "3000", "2", "B")}, 6000000, 0, stock, "best"));
+      optimize({row("P1", "3244", "2"), row("P1", "3000", "2", "B")}, {6000000, 0}, stock, "best"));
   ASSERT_EQ(plan.patterns.size(), 3u);
   EXPECT_EQ(plan.patterns[0].S, 6500000); // A packed by "fit"
   EXPECT_EQ(plan.patterns[1].S, 3000000); // B packed by "short"
@@ -209,9 +209,9 @@ TEST(Best, DifferentCodesMayTakeDifferentStrategies) {
 
 TEST(Best, TotalsAreTestedAfterEachGroup) {
   std::vector<CutRow> rows{row("P1", "1", "3000000", "A"), row("P1", "1", "3000000", "B")};
-  Result<Plan> best = optimize(rows, 6000000, 0, {}, "best");
+  Result<Plan> best = optimize(rows, {6000000, 0}, {}, "best");
   EXPECT_EQ(best.failure.text, 47);
-  Result<Plan> single = optimize(rows, 6000000, 0, {}, "short");
+  Result<Plan> single = optimize(rows, {6000000, 0}, {}, "short");
   EXPECT_EQ(single.failure.text, 47);
 }
 

@@ -109,7 +109,7 @@ function plan(inst, priority) {
   const rows = inst.pieces.map((p, i) => ['A', `P${i}`, 'X', String(p.L), String(p.n)]);
   const stockMap = new Map(inst.stock.length ? [['A', inst.stock.map(({ S, n }) => ({ S: S * 1000, n }))]] : []);
   try {
-    return engine.optimize(rows, inst.D * 1000, inst.K * 1000, stockMap, priority);
+    return engine.optimize(rows, { S: inst.D * 1000, K: inst.K * 1000 }, stockMap, priority);
   } catch (e) {
     if (e.text === undefined) throw e;
     return null;

@@ -131,7 +131,7 @@ std::vector<Row> enginePatterns(const Plan& plan) {
 void expectLikeReference(const Input& in) {
   std::optional<Plan> top;
   for (const char* priority : {"short", "long", "fit"}) {
-    Result<Plan> r = optimizeTrial(in.rows, in.defaultS, in.K, in.stock, priority);
+    Result<Plan> r = optimizeTrial(in.rows, {in.defaultS, in.K}, in.stock, priority);
     if (!r.ok()) {
       EXPECT_EQ(r.failure.text, 46);
       continue;
@@ -142,7 +142,7 @@ void expectLikeReference(const Input& in) {
     if (!top || compare(*r.value, *top) < 0)
       top = *r.value;
   }
-  Result<Plan> best = optimize(in.rows, in.defaultS, in.K, in.stock, "best");
+  Result<Plan> best = optimize(in.rows, {in.defaultS, in.K}, in.stock, "best");
   ASSERT_EQ(best.ok(), top.has_value());
   if (!top)
     return;

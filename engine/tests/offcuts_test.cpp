@@ -35,7 +35,7 @@ TEST(Offcuts, ARemnantExactlyAtTheLeastLengthIsKept) {
 
 TEST(Offcuts, BarsOfOnePatternCountOnceEachAndLikeRemnantsAddUp) {
   // 2,500 mm twice on a 6,000 mm bar: every bar leaves 1,000 mm.
-  Plan plan = test::planOf(optimize({test::row("D1", "2500", "10")}, mmUnits(6000), 0, {}));
+  Plan plan = test::planOf(optimize({test::row("D1", "2500", "10")}, {mmUnits(6000), 0}, {}));
   ASSERT_EQ(plan.patterns.size(), 1u);
   EXPECT_EQ(plan.patterns[0].count, 5);
   EXPECT_EQ(listed(offcuts(plan, mmUnits(1000))), (Listed{{"A", mmUnits(1000), 5}}));
@@ -46,7 +46,7 @@ TEST(Offcuts, BarsOfOnePatternCountOnceEachAndLikeRemnantsAddUp) {
 }
 
 TEST(Offcuts, APlanWithoutRemnantsKeepsNone) {
-  Plan plan = test::planOf(optimize({test::row("D1", "3000", "4")}, mmUnits(6000), 0, {}));
+  Plan plan = test::planOf(optimize({test::row("D1", "3000", "4")}, {mmUnits(6000), 0}, {}));
   ASSERT_EQ(plan.patterns[0].rem, 0);
   EXPECT_TRUE(offcuts(plan, 1).empty());
   keepOffcuts(plan, 1);
@@ -55,7 +55,7 @@ TEST(Offcuts, APlanWithoutRemnantsKeepsNone) {
 }
 
 TEST(Offcuts, TheListIsAbsentWithTheSettingOff) {
-  Plan plan = test::planOf(optimize({test::row("D1", "2500", "10")}, mmUnits(6000), 0, {}));
+  Plan plan = test::planOf(optimize({test::row("D1", "2500", "10")}, {mmUnits(6000), 0}, {}));
   keepOffcuts(plan, 0);
   EXPECT_FALSE(plan.offcuts.has_value());
 }
@@ -120,8 +120,8 @@ TEST(Offcuts, LessScrapNeverCostsAGoal) {
         pick(0, 1) ? test::stockOf("A", {{5000, pick(0, 6)}, {6500, pick(0, 4)}}) : StockMap{};
     units least = mmUnits(pick(0, 1) ? 500 : 1000), K = mmUnits(pick(0, 5));
     for (const char* priority : {"optimal", "stock"}) {
-      Plan off = test::planOf(optimize(rows, mmUnits(6000), K, stock, priority));
-      Plan on = test::planOf(optimize(rows, mmUnits(6000), K, stock, priority, nullptr, least));
+      Plan off = test::planOf(optimize(rows, {mmUnits(6000), K}, stock, priority));
+      Plan on = test::planOf(optimize(rows, {mmUnits(6000), K, least}, stock, priority, nullptr));
       test::expectConsistent(on);
       ASSERT_EQ(on.quality.size(), 1u);
       const Quality &q = on.quality[0], &r = off.quality[0];

@@ -19,7 +19,7 @@ using test::row;
 // The sample project: bar 6000, kerf 6, its bars on hand.
 Plan samplePlan(std::string_view priority) {
   return test::planOf(
-      optimize(test::sampleRows(), mmUnits(6000), mmUnits(6), test::sampleStock(), priority));
+      optimize(test::sampleRows(), {mmUnits(6000), mmUnits(6)}, test::sampleStock(), priority));
 }
 
 std::vector<CutRow> frameRows() {
@@ -28,8 +28,8 @@ std::vector<CutRow> frameRows() {
 }
 
 TEST(Optimal, OneBarLessThanBestOnAWindowFrameJob) {
-  Plan best = test::planOf(optimize(frameRows(), mmUnits(6000), mmUnits(4), {}, "best"));
-  Plan optimal = test::planOf(optimize(frameRows(), mmUnits(6000), mmUnits(4), {}, "optimal"));
+  Plan best = test::planOf(optimize(frameRows(), {mmUnits(6000), mmUnits(4)}, {}, "best"));
+  Plan optimal = test::planOf(optimize(frameRows(), {mmUnits(6000), mmUnits(4)}, {}, "optimal"));
   EXPECT_EQ(best.totalBars, 9);
   EXPECT_EQ(optimal.totalBars, 8);
   test::expectConsistent(optimal);
@@ -73,8 +73,8 @@ TEST(Optimal, FailsAsBestDoes) {
       {{row("P1", "1", "3000000"), row("P1", "1", "3000000", "B")}, mmUnits(6000), {}},
   };
   for (const Case& c : cases) {
-    Result<Plan> best = optimize(c.rows, c.defaultS, 0, c.stock, "best");
-    Result<Plan> optimal = optimize(c.rows, c.defaultS, 0, c.stock, "optimal");
+    Result<Plan> best = optimize(c.rows, {c.defaultS, 0}, c.stock, "best");
+    Result<Plan> optimal = optimize(c.rows, {c.defaultS, 0}, c.stock, "optimal");
     ASSERT_FALSE(best.ok());
     ASSERT_FALSE(optimal.ok());
     EXPECT_EQ(optimal.failure.text, best.failure.text);
@@ -152,13 +152,13 @@ TEST(Optimal, QualityDescribesTheRecordsKeptAtTheBarLimit) {
                               row("D4", "3000", "1", "B"), row("D5", "4200", "1", "B"),
                               row("D6", "4400", "2", "B")};
   StockMap stock = test::stockOf("B", {{4500, 1}, {7800, 3}, {7700, 3}});
-  Plan alone = test::planOf(optimize(rows, mmUnits(6000), 0, stock, "optimal"));
-  Plan best = test::planOf(optimize(rows, mmUnits(6000), 0, stock, "best"));
+  Plan alone = test::planOf(optimize(rows, {mmUnits(6000), 0}, stock, "optimal"));
+  Plan best = test::planOf(optimize(rows, {mmUnits(6000), 0}, stock, "best"));
   ASSERT_EQ(alone.totalBars, best.totalBars + 1) << "the improved packing cuts one bar more";
   ASSERT_LT(alone.quality[0].used, best.quality[0].used);
 
   rows.push_back(row("D0", "6000", std::to_string(barLimit - best.totalBars), "A"));
-  Plan full = test::planOf(optimize(rows, mmUnits(6000), 0, stock, "optimal"));
+  Plan full = test::planOf(optimize(rows, {mmUnits(6000), 0}, stock, "optimal"));
   EXPECT_EQ(full.totalBars, barLimit);
   expectQuality(full);
   std::map<std::string, Tally> t = tally(full);
@@ -174,8 +174,8 @@ TEST(Optimal, CodesOfManyLengthsGoThroughTheRelaxation) {
   std::vector<CutRow> rows;
   for (int L = 2001; L <= 2300; ++L)
     rows.push_back(row("D" + std::to_string(L), std::to_string(L), "1"));
-  Plan best = test::planOf(optimize(rows, mmUnits(6000), 0, {}, "best"));
-  Plan optimal = test::planOf(optimize(rows, mmUnits(6000), 0, {}, "optimal"));
+  Plan best = test::planOf(optimize(rows, {mmUnits(6000), 0}, {}, "best"));
+  Plan optimal = test::planOf(optimize(rows, {mmUnits(6000), 0}, {}, "optimal"));
   EXPECT_EQ(best.quality[0].bound, mmUnits(108 * 6000));
   EXPECT_EQ(optimal.totalBars, 150);
   EXPECT_EQ(optimal.quality[0].bound, mmUnits(150 * 6000));
@@ -201,8 +201,8 @@ std::vector<CutRow> manyLengths(std::uint32_t seed, std::size_t n, int most) {
 TEST(Optimal, ProvesCodesOfHundredsOfLengthsOfEverySize) {
   for (std::uint32_t seed : {1U, 2U}) {
     std::vector<CutRow> rows = manyLengths(seed, 400, 5);
-    Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "best"));
-    Plan optimal = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal"));
+    Plan best = test::planOf(optimize(rows, {mmUnits(6000), mmUnits(4)}, {}, "best"));
+    Plan optimal = test::planOf(optimize(rows, {mmUnits(6000), mmUnits(4)}, {}, "optimal"));
     EXPECT_TRUE(optimal.quality[0].proven) << seed;
     EXPECT_LT(optimal.totalBars, best.totalBars) << seed;
   }
@@ -212,9 +212,9 @@ TEST(Optimal, ProvesCodesOfHundredsOfLengthsOfEverySize) {
 // whole bars of the relaxation and the rest fitted in, not the greedy plan.
 TEST(Optimal, CodesTooLargeToRelaxWithinTheStepsStillRoundTheRelaxation) {
   std::vector<CutRow> rows = manyLengths(3, 1000, 10);
-  Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "best"));
+  Plan best = test::planOf(optimize(rows, {mmUnits(6000), mmUnits(4)}, {}, "best"));
   Plan optimal =
-      test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal", nullptr, 0, 1'000'000));
+      test::planOf(optimize(rows, {mmUnits(6000), mmUnits(4)}, {}, "optimal", nullptr, 1'000'000));
   test::expectConsistent(optimal);
   EXPECT_LT(optimal.totalBars, best.totalBars);
   EXPECT_LT(optimal.quality[0].used, optimal.quality[0].startUsed);
@@ -226,7 +226,7 @@ TEST(Optimal, DivesCutShortStillEndInAPacking) {
   for (std::uint32_t seed : {1U, 4U}) {
     std::vector<CutRow> rows = manyLengths(seed, 400, 5);
     Plan optimal = test::planOf(
-        optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal", nullptr, 0, 100'000'000));
+        optimize(rows, {mmUnits(6000), mmUnits(4)}, {}, "optimal", nullptr, 100'000'000));
     test::expectConsistent(optimal);
     EXPECT_LT(optimal.quality[0].used, optimal.quality[0].startUsed) << seed;
   }
@@ -237,8 +237,8 @@ TEST(Optimal, GeneratedInputs) {
   for (int round = 0; round < 150; ++round) {
     Input in = generate(rng, 30);
     SCOPED_TRACE("round " + std::to_string(round));
-    Result<Plan> best = optimize(in.rows, in.defaultS, in.K, in.stock, "best");
-    Result<Plan> optimal = optimize(in.rows, in.defaultS, in.K, in.stock, "optimal");
+    Result<Plan> best = optimize(in.rows, {in.defaultS, in.K}, in.stock, "best");
+    Result<Plan> optimal = optimize(in.rows, {in.defaultS, in.K}, in.stock, "optimal");
     ASSERT_EQ(best.ok(), optimal.ok());
     if (!best.ok()) {
       EXPECT_EQ(best.failure.text, optimal.failure.text);
@@ -322,8 +322,8 @@ TEST(Optimal, ProvenPlansUseTheLeastMaterial) {
       e.lengths.push_back({mmUnits(S), n});
     e.lengths.push_back({defaultS, 100});
     e.place(0, 0);
-    Plan optimal = test::planOf(optimize(rows, defaultS, K, stock, "optimal"));
-    Plan best = test::planOf(optimize(rows, defaultS, K, stock, "best"));
+    Plan optimal = test::planOf(optimize(rows, {defaultS, K}, stock, "optimal"));
+    Plan best = test::planOf(optimize(rows, {defaultS, K}, stock, "best"));
     ASSERT_EQ(optimal.quality.size(), 1u);
     EXPECT_LE(best.quality[0].bound, e.best);
     EXPECT_LE(optimal.quality[0].bound, e.best);
@@ -366,7 +366,7 @@ TEST(Optimal, ProvesCodesThatNeedManyBranchesOnTheCounts) {
     for (auto [L, n] : c.pieces)
       rows.push_back(row("P" + std::to_string(rows.size()), std::to_string(L), std::to_string(n)));
     Plan p = test::planOf(
-        optimize(rows, mmUnits(6000), mmUnits(c.kerf), test::stockOf("A", c.stock), "optimal"));
+        optimize(rows, {mmUnits(6000), mmUnits(c.kerf)}, test::stockOf("A", c.stock), "optimal"));
     ASSERT_EQ(p.quality.size(), 1u) << c.why;
     EXPECT_EQ(p.quality[0].used, mmUnits(c.least)) << c.why;
     EXPECT_EQ(p.quality[0].bound, mmUnits(c.least)) << c.why;
@@ -398,7 +398,7 @@ solver::Outcome assessed(const Plan& p, units K, const StockMap& stock, units de
 // A code of one piece cost skips column generation; its bound must be the
 // one column generation reaches, and here it is far below the material.
 TEST(Quality, OneCostCodesGetTheBoundOfTheirRelaxation) {
-  Plan plan = test::planOf(optimize({row("P1", "2000", "3")}, mmUnits(6000), 0,
+  Plan plan = test::planOf(optimize({row("P1", "2000", "3")}, {mmUnits(6000), 0},
                                     test::stockOf("A", {{5000, 1}}), "best"));
   ASSERT_EQ(plan.quality.size(), 1u);
   EXPECT_EQ(plan.quality[0].used, mmUnits(11000));
@@ -415,7 +415,7 @@ TEST(Quality, OneCostCodesGetTheBoundOfTheirRelaxation) {
       entries.push_back({pick(10, 70) * 100 + pick(0, 1) * 0.5, pick(0, 30)});
     StockMap stock = entries.empty() ? StockMap{} : test::stockOf("A", entries);
     std::string L = std::to_string(pick(300, 3000)), n = std::to_string(pick(1, 200));
-    Result<Plan> r = optimize({row("P1", L, n), row("P2", L, "1")}, defaultS, K, stock,
+    Result<Plan> r = optimize({row("P1", L, n), row("P2", L, "1")}, {defaultS, K}, stock,
                               round % 2 ? "short" : "long");
     if (!r.ok())
       continue;
@@ -444,7 +444,7 @@ TEST(Quality, CodesOfManyCostsGetTheBoundTheirStepsWouldReach) {
     for (int i = pick(95, 140); i > 0; --i)
       rows.push_back(row("P1", std::to_string(pick(150, 5000)) + (round % 2 ? ",5" : ""),
                          std::to_string(pick(1, 20))));
-    Result<Plan> r = optimize(rows, defaultS, K, stock, round % 4 ? "best" : "short");
+    Result<Plan> r = optimize(rows, {defaultS, K}, stock, round % 4 ? "best" : "short");
     ASSERT_TRUE(r.ok());
     const Plan& p = *r.value;
     solver::Outcome o = assessed(p, K, stock, defaultS, 1'000'000);
@@ -475,7 +475,7 @@ TEST(Optimal, WatcherSeesWholePlans) {
       rows.push_back(row("P" + std::to_string(i), std::to_string(pick(200, 2900)),
                          std::to_string(pick(1, 60)), code));
   Recorder recorder;
-  Plan plan = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), {}, "optimal", &recorder));
+  Plan plan = test::planOf(optimize(rows, {mmUnits(6000), mmUnits(4)}, {}, "optimal", &recorder));
   ASSERT_FALSE(recorder.plans.empty());
   for (const Plan& p : recorder.plans) {
     test::expectConsistent(p);
@@ -497,9 +497,9 @@ TEST(Stock, WatcherSeesPlansThatBuyNoMoreThanBest) {
                          std::to_string(pick(1, 40)), code));
     stock.push_back(test::stockOf(code, {{5000, pick(5, 40)}, {6500, pick(5, 40)}}).front());
   }
-  Plan best = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), stock, "best"));
+  Plan best = test::planOf(optimize(rows, {mmUnits(6000), mmUnits(4)}, stock, "best"));
   Recorder recorder;
-  Plan plan = test::planOf(optimize(rows, mmUnits(6000), mmUnits(4), stock, "stock", &recorder));
+  Plan plan = test::planOf(optimize(rows, {mmUnits(6000), mmUnits(4)}, stock, "stock", &recorder));
   ASSERT_FALSE(recorder.plans.empty());
   recorder.plans.push_back(plan);
   std::map<std::string, Tally> b = tally(best);
@@ -555,7 +555,7 @@ TEST(Stock, GeneratedInputs) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::map<std::string, Result<Plan>> plans;
     for (const char* priority : {"best", "short", "long", "optimal", "stock"})
-      plans.emplace(priority, optimize(in.rows, in.defaultS, in.K, in.stock, priority));
+      plans.emplace(priority, optimize(in.rows, {in.defaultS, in.K}, in.stock, priority));
     const Result<Plan>& stock = plans.at("stock");
     ASSERT_EQ(stock.ok(), plans.at("best").ok());
     if (!stock.ok()) {

@@ -50,11 +50,24 @@ TEST(OpenBars, TakesTheTightestAndLastPutAmongEquals) {
   open.put(0, 400);
   open.put(1, 700);
   open.put(2, 400);
-  EXPECT_EQ(open.take(300), 2);
-  EXPECT_EQ(open.take(300), 0);
-  EXPECT_EQ(open.take(800), -1);
-  EXPECT_EQ(open.take(300), 1);
-  EXPECT_EQ(open.take(1), -1);
+  EXPECT_EQ(open.take(300, 0), 2);
+  EXPECT_EQ(open.take(300, 0), 0);
+  EXPECT_EQ(open.take(800, 0), -1);
+  EXPECT_EQ(open.take(300, 0), 1);
+  EXPECT_EQ(open.take(1, 0), -1);
+}
+
+// With a grip's band a bar takes a piece that fills it exactly, or one that
+// leaves at least the band.
+TEST(OpenBars, TakesAnExactFillOrABarClearOfTheGripsBand) {
+  OpenBars open;
+  open.put(0, 400);
+  open.put(1, 700);
+  open.put(2, 300);
+  EXPECT_EQ(open.take(300, 200), 2) << "fills it exactly";
+  EXPECT_EQ(open.take(300, 200), 1) << "400 would leave 100, inside the band";
+  EXPECT_EQ(open.take(250, 200), -1) << "400 would leave 150";
+  EXPECT_EQ(open.take(200, 200), 0) << "leaves the band itself";
 }
 
 // The lengths of the bars that one stock copy opens for a run of costs, in
@@ -89,7 +102,7 @@ TEST(StockCopy, OpensInTheOrderOfEachStrategy) {
   };
   for (const Case& c : cases) {
     std::vector<StockEntry> entries = stockOf("A", c.entries)[0].second;
-    StockCopy stock(entries, c.strategy);
+    StockCopy stock(entries, c.strategy, Saw{});
     std::vector<Origin> origins = stock.origins(0);
     std::vector<double> opened;
     for (double cost : c.costs) {
@@ -101,7 +114,7 @@ TEST(StockCopy, OpensInTheOrderOfEachStrategy) {
 }
 
 TEST(Packing, OneBoughtBarWithoutKerf) {
-  Plan plan = planOf(optimizeTrial({row("P1", "3000", "2")}, 6000000, 0, {}, "short"));
+  Plan plan = planOf(optimizeTrial({row("P1", "3000", "2")}, {6000000, 0}, {}, "short"));
   expectPatterns(plan, {{6000, "purchase", 1, 0, {"P1x2"}}});
   EXPECT_EQ(plan.patterns[0].net, 6000000);
   EXPECT_EQ(plan.patterns[0].kerf, 0);
@@ -120,7 +133,7 @@ TEST(Packing, OneBoughtBarWithoutKerf) {
 }
 
 TEST(Packing, KerfIsChargedForEveryPiece) {
-  Plan plan = planOf(optimizeTrial({row("P1", "3000", "2")}, 6000000, 6000, {}, "short"));
+  Plan plan = planOf(optimizeTrial({row("P1", "3000", "2")}, {6000000, 6000}, {}, "short"));
   expectPatterns(plan, {{6000, "purchase", 2, 2994, {"P1x1"}}});
   const Order& o = plan.orders[0];
   EXPECT_EQ(o.bars, 2);
@@ -132,13 +145,14 @@ TEST(Packing, KerfIsChargedForEveryPiece) {
 }
 
 TEST(Packing, FullBarWithKerfOnTheLastPiece) {
-  Plan plan = planOf(optimizeTrial({row("P1", "5994", "1")}, 6000000, 6000, {}, "short"));
+  Plan plan = planOf(optimizeTrial({row("P1", "5994", "1")}, {6000000, 6000}, {}, "short"));
   expectPatterns(plan, {{6000, "purchase", 1, 0, {"P1x1"}}});
 }
 
 TEST(Packing, EqualRemainingLengthsLastPutFirst) {
-  Plan plan = planOf(optimizeTrial(
-      {row("A", "600", "2"), row("B", "300", "1"), row("C", "100", "1")}, 1000000, 0, {}, "short"));
+  Plan plan =
+      planOf(optimizeTrial({row("A", "600", "2"), row("B", "300", "1"), row("C", "100", "1")},
+                           {1000000, 0}, {}, "short"));
   expectPatterns(
       plan, {{1000, "purchase", 1, 400, {"Ax1"}}, {1000, "purchase", 1, 0, {"Ax1", "Bx1", "Cx1"}}});
 }
@@ -160,20 +174,20 @@ TEST(Packing, StrategiesChooseTheirStockEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.priority);
     expectPatterns(
-        planOf(optimizeTrial({row("P1", "3244", "2")}, 6000000, 6000, stock, c.priority)),
+        planOf(optimizeTrial({row("P1", "3244", "2")}, {6000000, 6000}, stock, c.priority)),
         c.patterns);
   }
 }
 
 TEST(Packing, FitPrefersTheShorterOnEqualRemainders) {
-  Plan plan = planOf(optimizeTrial({row("P1", "3000", "1")}, 6000000, 0,
+  Plan plan = planOf(optimizeTrial({row("P1", "3000", "1")}, {6000000, 0},
                                    stockOf("A", {{9000, 1}, {6000, 1}}), "fit"));
   expectPatterns(plan, {{6000, "inventory", 1, 3000, {"P1x1"}}});
 }
 
 TEST(Packing, EntriesRunOutThenBarsAreBought) {
   // Two entries of one length serve one bar each; the empty entry serves none.
-  Plan plan = planOf(optimizeTrial({row("P1", "4000", "3")}, 6000000, 0,
+  Plan plan = planOf(optimizeTrial({row("P1", "4000", "3")}, {6000000, 0},
                                    stockOf("A", {{5000, 1}, {5000, 1}, {4000, 0}}), "long"));
   expectPatterns(plan,
                  {{5000, "inventory", 2, 1000, {"P1x1"}}, {6000, "purchase", 1, 2000, {"P1x1"}}});
@@ -192,7 +206,7 @@ TEST(Packing, StockRunsOutWithTheCostInMillimetres) {
     for (const char* priority : {"short", "long", "fit", "best"}) {
       units K = static_cast<units>(scale(c.kerf));
       Result<Plan> r =
-          optimize({row("P1", "6500", "2")}, 6000000, K, stockOf("A", {{7000, 1}}), priority);
+          optimize({row("P1", "6500", "2")}, {6000000, K}, stockOf("A", {{7000, 1}}), priority);
       EXPECT_FALSE(r.ok());
       EXPECT_EQ(r.failure.text, 46);
       EXPECT_EQ(r.failure.detail, c.detail) << priority;
@@ -201,7 +215,7 @@ TEST(Packing, StockRunsOutWithTheCostInMillimetres) {
 
 TEST(Packing, StockAndBoughtBarsOfOneLength) {
   Plan plan = planOf(
-      optimizeTrial({row("P1", "6000", "3")}, 6000000, 0, stockOf("A", {{6000, 1}}), "short"));
+      optimizeTrial({row("P1", "6000", "3")}, {6000000, 0}, stockOf("A", {{6000, 1}}), "short"));
   expectPatterns(plan, {{6000, "inventory", 1, 0, {"P1x1"}}, {6000, "purchase", 2, 0, {"P1x1"}}});
   ASSERT_EQ(plan.orders.size(), 1u);
   EXPECT_EQ(plan.orders[0].bars, 3);
@@ -214,7 +228,7 @@ TEST(Packing, EqualLinesMergeIntoCutItems) {
   Plan plan = planOf(optimizeTrial({{"A", "d01", "X", "1000", "2", "90", "90"},
                                     {"a", "D01", "X", "1000,0004", "3", "90", "90"},
                                     {"A", "D01", "x", "1000", "1", "90", "90"}},
-                                   6000000, 0, {}, "short"));
+                                   {6000000, 0}, {}, "short"));
   ASSERT_EQ(plan.patterns.size(), 1u);
   const auto& parts = plan.patterns[0].parts;
   ASSERT_EQ(parts.size(), 2u);
@@ -229,7 +243,7 @@ TEST(Packing, EqualLinesMergeIntoCutItems) {
 TEST(Packing, OtherAnglesMakeOtherItems) {
   Plan plan = planOf(optimizeTrial(
       {{"A", "D01", "X", "1000", "1", "45", "45"}, {"A", "D01", "X", "1000", "1", "90", "90"}},
-      6000000, 0, {}, "short"));
+      {6000000, 0}, {}, "short"));
   ASSERT_EQ(plan.patterns[0].parts.size(), 2u);
   EXPECT_EQ(plan.patterns[0].parts[0].angle, "45");
   EXPECT_EQ(plan.patterns[0].parts[1].angle, "90");
@@ -239,7 +253,7 @@ TEST(Packing, ItemsSortByLengthThenCollatedPositionAndPart) {
   Plan plan = planOf(
       optimizeTrial({row("D9", "100", "1"), row("D10", "100", "1"), row("B", "200", "1"),
                      row("d10", "100", "1", "A", "Kasa"), row("D10", "100", "1", "A", "kasa")},
-                    6000000, 0, {}, "short"));
+                    {6000000, 0}, {}, "short"));
   std::vector<std::string> order;
   for (const Part& p : plan.patterns[0].parts)
     order.push_back(p.poz + " " + p.part);
@@ -249,7 +263,7 @@ TEST(Packing, ItemsSortByLengthThenCollatedPositionAndPart) {
 TEST(Packing, CodesInOrderOfFirstRow) {
   Plan plan = planOf(optimizeTrial(
       {row("P1", "2000", "2", "b"), row("P1", "2000", "4", "A"), row("P2", "1000", "1", "B")},
-      6000000, 0, {}, "short"));
+      {6000000, 0}, {}, "short"));
   ASSERT_EQ(plan.patterns.size(), 3u);
   EXPECT_EQ(plan.patterns[0].code, "B");
   EXPECT_EQ(plan.patterns[0].rem, 1000000);
@@ -264,14 +278,14 @@ TEST(Packing, CodesInOrderOfFirstRow) {
 
 TEST(Packing, UpperCaseFollowsTheBrowser) {
   Plan plan =
-      planOf(optimizeTrial({{"straße ı", "pozi", "X", "100", "1"}}, 6000000, 0, {}, "short"));
+      planOf(optimizeTrial({{"straße ı", "pozi", "X", "100", "1"}}, {6000000, 0}, {}, "short"));
   EXPECT_EQ(plan.patterns[0].code, "STRASSE I");
   EXPECT_EQ(plan.patterns[0].parts[0].poz, "POZI");
 }
 
 TEST(Packing, EmptyRowsGiveAnEmptyPlan) {
   for (const char* priority : {"short", "best"}) {
-    Plan plan = planOf(optimize({}, 6000000, 6000, {}, priority));
+    Plan plan = planOf(optimize({}, {6000000, 6000}, {}, priority));
     EXPECT_TRUE(plan.patterns.empty());
     EXPECT_TRUE(plan.orders.empty());
     EXPECT_EQ(plan.totalBars, 0);
@@ -298,7 +312,7 @@ TEST(Packing, SampleProjectUnderEachStrategy) {
   for (const SampleCase& c : cases) {
     SCOPED_TRACE(c.priority);
     Plan plan =
-        planOf(optimizeTrial(test::sampleRows(), 6000000, 6000, test::sampleStock(), c.priority));
+        planOf(optimizeTrial(test::sampleRows(), {6000000, 6000}, test::sampleStock(), c.priority));
     test::expectConsistent(plan);
     EXPECT_EQ(plan.totalBars, c.bars);
     EXPECT_EQ(plan.totalPieces, 600);

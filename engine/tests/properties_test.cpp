@@ -81,8 +81,8 @@ TEST(Properties, EveryStrategyOnGeneratedJobs) {
     for (const char* priority : {"best", "short", "long", "optimal", "stock"}) {
       SCOPED_TRACE(priority);
       // A small search budget keeps the run short and reaches the searches cut short.
-      Result<Plan> r = optimize(g.rows, g.settings.S, g.settings.K, g.stock, priority, nullptr,
-                                g.offcut, 3'000'000);
+      Result<Plan> r = optimize(g.rows, {g.settings.S, g.settings.K, g.offcut}, g.stock, priority,
+                                nullptr, 3'000'000);
       ASSERT_TRUE(r.ok()) << r.failure.text << " " << r.failure.detail;
       for (const std::string& fault : test::faults(g.rows, g.settings, g.stock, priority, *r.value))
         ADD_FAILURE() << fault;
@@ -113,10 +113,10 @@ TEST(Properties, GreedyQualityIsOfItsOwnBarsWhereTheBoundingPacksBetter) {
   }
   Settings settings{test::mmUnits(6000), 0};
   StockMap stock = test::stockOf("A", {{6000, 9}});
-  Plan optimal = test::planOf(optimize(rows, settings.S, 0, stock, "optimal"));
+  Plan optimal = test::planOf(optimize(rows, {settings.S, 0}, stock, "optimal"));
   for (const char* priority : {"best", "short", "long"}) {
     SCOPED_TRACE(priority);
-    Plan plan = test::planOf(optimize(rows, settings.S, 0, stock, priority));
+    Plan plan = test::planOf(optimize(rows, {settings.S, 0}, stock, priority));
     EXPECT_EQ(test::faults(rows, settings, stock, priority, plan), std::vector<std::string>{});
     EXPECT_EQ(plan.quality[0].used, test::mmUnits(300000));
     EXPECT_FALSE(plan.quality[0].proven);

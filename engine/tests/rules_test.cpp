@@ -103,7 +103,7 @@ TEST(CutRowRule, RefusesWithText46) {
       {{"A", "P1", "X", "5995", "1"}, "A / P1 / X / 5995 / 1"}, // kerf counted on the last piece
   };
   for (const Case& c : cases) {
-    Result<Plan> r = optimizeTrial({row("P0", "100", "1"), c.row}, 6000000, 6000, {}, "short");
+    Result<Plan> r = optimizeTrial({row("P0", "100", "1"), c.row}, {6000000, 6000}, {}, "short");
     EXPECT_FALSE(r.ok()) << c.detail;
     EXPECT_EQ(r.failure.text, 46);
     EXPECT_EQ(r.failure.detail, c.detail);
@@ -122,7 +122,7 @@ TEST(CutRowRule, AcceptsWhatTheRuleAllows) {
       {{"A", "P1", "X", "4,0005", "1"}, 4000, 1},    {{"A", "P1", "X", "1.000", "1"}, 1000, 1},
   };
   for (const Case& c : cases) {
-    Plan plan = test::planOf(optimizeTrial({c.row}, 6000000, 6000, {}, "short"));
+    Plan plan = test::planOf(optimizeTrial({c.row}, {6000000, 6000}, {}, "short"));
     ASSERT_EQ(plan.patterns.size(), 1u) << c.row[3];
     EXPECT_EQ(plan.patterns[0].parts[0].L, c.L);
     EXPECT_EQ(plan.totalPieces, c.n);
@@ -133,7 +133,7 @@ TEST(CutRowRule, AnglesDefaultToNinetyAndRightFollowsLeft) {
   Plan plan = test::planOf(optimizeTrial({{"A", "P1", "X", "100", "1"},
                                           {"A", "P2", "X", "100", "1", "45"},
                                           {"A", "P3", "X", "100", "1", "45", "90"}},
-                                         6000000, 0, {}, "short"));
+                                         {6000000, 0}, {}, "short"));
   ASSERT_EQ(plan.patterns.size(), 1u);
   const auto& parts = plan.patterns[0].parts;
   ASSERT_EQ(parts.size(), 3u);
@@ -144,25 +144,26 @@ TEST(CutRowRule, AnglesDefaultToNinetyAndRightFollowsLeft) {
 
 TEST(CutRowRule, LongestUsableLengthCountsOnlyStockOnHand) {
   CutRow piece = row("P1", "6500", "1");
-  Result<Plan> none = optimizeTrial({piece}, 6000000, 0, test::stockOf("A", {{7000, 0}}), "short");
+  Result<Plan> none =
+      optimizeTrial({piece}, {6000000, 0}, test::stockOf("A", {{7000, 0}}), "short");
   EXPECT_EQ(none.failure.text, 46);
   EXPECT_EQ(none.failure.detail, "A / P1 / X / 6500 / 1");
-  EXPECT_TRUE(optimizeTrial({piece}, 6000000, 0, test::stockOf("A", {{7000, 1}}), "short").ok());
+  EXPECT_TRUE(optimizeTrial({piece}, {6000000, 0}, test::stockOf("A", {{7000, 1}}), "short").ok());
 }
 
 TEST(CutRowRule, PieceLimitCountsRowByRow) {
   // 5,000,000 pieces are allowed; the row that passes the limit fails even
   // when a later row is bad, and a bad row before it is reported first.
   EXPECT_TRUE(
-      optimizeTrial({row("P1", "1", "4999999"), row("P2", "1", "1")}, 6000000, 0, {}, "short")
+      optimizeTrial({row("P1", "1", "4999999"), row("P2", "1", "1")}, {6000000, 0}, {}, "short")
           .ok());
   Result<Plan> over =
-      optimizeTrial({row("P1", "1", "4999999"), row("P2", "1", "2"), row("P3", "x", "1")}, 6000000,
-                    0, {}, "short");
+      optimizeTrial({row("P1", "1", "4999999"), row("P2", "1", "2"), row("P3", "x", "1")},
+                    {6000000, 0}, {}, "short");
   EXPECT_EQ(over.failure.text, 47);
   EXPECT_EQ(over.failure.detail, "");
   Result<Plan> badFirst =
-      optimizeTrial({row("P3", "x", "1"), row("P1", "1", "5000001")}, 6000000, 0, {}, "short");
+      optimizeTrial({row("P3", "x", "1"), row("P1", "1", "5000001")}, {6000000, 0}, {}, "short");
   EXPECT_EQ(badFirst.failure.text, 46);
 }
 
@@ -170,7 +171,7 @@ TEST(CutRowRule, RefusedRowLateInDataStopsBeforeAnyPacking) {
   // The first code alone would fail in packing; the late refused row is reported.
   Result<Plan> r =
       optimizeTrial({row("P1", "6500", "2"), row("P2", "1", "1", "B"), row("P3", "0", "1", "C")},
-                    6000000, 0, test::stockOf("A", {{7000, 1}}), "short");
+                    {6000000, 0}, test::stockOf("A", {{7000, 1}}), "short");
   EXPECT_EQ(r.failure.text, 46);
   EXPECT_EQ(r.failure.detail, "C / P3 / X / 0 / 1");
 }

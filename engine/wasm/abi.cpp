@@ -200,7 +200,12 @@ struct PlanWriter {
     for (const Record& record : list)
       qz::describe(record, *this);
   }
-  // An absent list is a 0, a present one a 1 and then the list.
+  // An absent number or list is a 0, a present one a 1 and then its value.
+  void operator()(const char*, const std::optional<std::int64_t>& number) const {
+    output.number(number ? 1 : 0);
+    if (number)
+      output.number(static_cast<double>(*number));
+  }
   template <class Record>
   void operator()(const char* name, const std::optional<std::vector<Record>>& list) const {
     output.number(list ? 1 : 0);
@@ -311,6 +316,27 @@ QZ_EXPORT(qz_settings) int qzSettings() {
   return 0;
 }
 
+// Input: texts front trim, end trim and grip, then S and K. Output: the
+// trims and the grip.
+QZ_EXPORT(qz_saw) int qzSaw() {
+  Reader in;
+  std::string front = in.text();
+  std::string end = in.text();
+  std::string grip = in.text();
+  qz::Settings settings;
+  settings.S = in.whole();
+  settings.K = in.whole();
+  releaseInput();
+  auto r = qz::sawSetting(front, end, grip, settings);
+  if (!r.ok())
+    return fail(r.failure);
+  output.clear();
+  output.number(static_cast<double>(r.value->trimFront));
+  output.number(static_cast<double>(r.value->trimEnd));
+  output.number(static_cast<double>(r.value->grip));
+  return 0;
+}
+
 // Input: K, the number of rows, three texts per row.
 // Output: per code its text, the number of entries and S, n of each.
 QZ_EXPORT(qz_stock_map) int qzStockMap() {
@@ -336,15 +362,21 @@ QZ_EXPORT(qz_stock_map) int qzStockMap() {
   return 0;
 }
 
-// Input: defaultS, K, the number of rows, the number of texts of each row,
-// the number of stock codes and per code its number of entries and S, n of
-// each, then the minimum offcut length (0, or left out: off); texts: the strategy, the rows' texts,
-// the stock codes. Output: the plan (see writePlan); during a search, also the best plan so far
-// whenever searchProgress asks for it.
+// Input: the job's settings (defaultS, K, the minimum offcut length, front
+// trim, end trim, grip; 0 for off), the number of rows, the number of texts
+// of each row, the number of stock codes and per code its number of entries
+// and S, n of each; texts: the strategy, the rows' texts, the stock codes.
+// Output: the plan (see writePlan); during a search, also the best plan so
+// far whenever searchProgress asks for it.
 QZ_EXPORT(qz_optimize) int qzOptimize() {
   Reader in;
-  qz::units defaultS = in.whole();
-  qz::units K = in.whole();
+  qz::Settings settings;
+  settings.S = in.whole();
+  settings.K = in.whole();
+  settings.offcut = in.whole();
+  settings.saw.trimFront = in.whole();
+  settings.saw.trimEnd = in.whole();
+  settings.saw.grip = in.whole();
   std::string priority = in.text();
   std::vector<qz::CutRow> data(static_cast<std::size_t>(in.whole()));
   for (qz::CutRow& row : data)
@@ -361,15 +393,14 @@ QZ_EXPORT(qz_optimize) int qzOptimize() {
       e.n = in.whole();
     }
   }
-  qz::units offcut = in.whole();
   releaseInput();
-  ScriptWatcher watcher(offcut);
-  auto r = qz::optimize(data, defaultS, K, stockMap, priority, &watcher, offcut);
+  ScriptWatcher watcher(settings.offcut);
+  auto r = qz::optimize(data, settings, stockMap, priority, &watcher);
   // The rows are no longer needed; give their memory back before the plan is written.
   std::vector<qz::CutRow>().swap(data);
   if (!r.ok())
     return fail(r.failure);
-  qz::keepOffcuts(*r.value, offcut);
+  qz::keepOffcuts(*r.value, settings.offcut);
   output.clear();
   writePlan(*r.value);
   return 0;
