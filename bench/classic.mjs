@@ -26,7 +26,7 @@ function wasmRuns() {
       const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
       const stockMap = engine.getStockMap(K, job.stocks);
       const start = performance.now();
-      const plan = engine.optimize(job.rows, S, K, stockMap, 'optimal');
+      const plan = engine.optimize(job.rows, { S, K }, stockMap, 'optimal');
       lines.push({ family, ms: performance.now() - start, bars: barsOf(plan), quality: plan.quality[0] });
     }
   }

@@ -41,7 +41,7 @@ function wasmRuns() {
       const line = { family };
       for (const priority of ['best', 'optimal', 'stock']) {
         const start = performance.now();
-        const plan = engine.optimize(job.rows, S, K, stockMap, priority);
+        const plan = engine.optimize(job.rows, { S, K }, stockMap, priority);
         line[priority] = { ms: performance.now() - start, codes: figures(plan) };
       }
       lines.push(line);
@@ -159,9 +159,9 @@ function reportOffcuts(family, list) {
       let worse = 0;
       let changed = 0;
       for (const job of list) {
-        const { S, K, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks });
-        const off = engine.optimize(job.rows, S, K, stockMap, priority);
-        const on = engine.optimize(job.rows, S, K, stockMap, priority, null, least);
+        const { settings, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks });
+        const off = engine.optimize(job.rows, settings, stockMap, priority);
+        const on = engine.optimize(job.rows, { ...settings, offcut: least }, stockMap, priority);
         sum.remnant += remnantOf(off);
         sum.off += scrapOf(off, least);
         sum.on += scrapOf(on, least);

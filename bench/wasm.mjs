@@ -22,7 +22,7 @@ async function measure(name) {
   let plan;
   for (let i = 0; i < runs; i++) {
     const start = performance.now();
-    plan = engine.optimize(project.rows, S, K, stockMap, project.priority);
+    plan = engine.optimize(project.rows, { S, K }, stockMap, project.priority);
     times.push(performance.now() - start);
   }
   times.sort((a, b) => a - b);

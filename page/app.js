@@ -55,10 +55,10 @@ export function run() {
   $('error').textContent = '';
   try {
     const job = readJob();
-    const { S, K, offcut, stockMap } = jobInput(job);
+    const { settings, stockMap } = jobInput(job);
     const { rows, priority } = job;
-    if (!searched(priority)) showPlan(optimize(rows, S, K, stockMap, priority, null, offcut));
-    else startSearch({ rows, S, K, offcut, stockMap, priority }, { plan: showPlan, failed: showFailure });
+    if (!searched(priority)) showPlan(optimize(rows, settings, stockMap, priority));
+    else startSearch({ rows, settings, stockMap, priority }, { plan: showPlan, failed: showFailure });
   } catch (e) {
     showFailure(e);
   }

@@ -207,8 +207,8 @@ function pageScript(modules, worker, samplePlan) {
 export function planSample(wasm) {
   engine.init(wasm);
   const { job } = sampleProject();
-  const { S, K, stockMap } = engine.jobInput(job);
-  const plan = engine.optimize(job.rows, S, K, stockMap, job.priority);
+  const { settings, stockMap } = engine.jobInput(job);
+  const plan = engine.optimize(job.rows, settings, stockMap, job.priority);
   return { job, plan };
 }
 

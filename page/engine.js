@@ -206,21 +206,33 @@ export function getStockMap(K, stockRows) {
   return map;
 }
 
+// The saw's terms from the texts of the front trim, end trim and grip, in
+// units, for a job of default length S and kerf K.
+export function sawSettings(frontText, endText, gripText, S, K) {
+  writeInput([asText(frontText), asText(endText), asText(gripText)], [S, K]);
+  const { numbers } = callEngine('qz_saw');
+  return { trimFront: numbers[0], trimEnd: numbers[1], grip: numbers[2] };
+}
+
 // What the engine takes of a job as the page reads it (rows, the texts of
-// stock, kerf and the minimum offcut, stockRows): the bar, kerf and offcut
-// in units and the stock by code.
+// stock, kerf, the minimum offcut and the saw's terms, stockRows): the
+// job's settings in units and the stock by code.
 export function jobInput(job) {
   const { S, K } = settings(job.stock, job.kerf, job.rows.length);
   const offcut = offcutLength(job.offcut);
-  return { S, K, offcut, stockMap: getStockMap(K, job.stockRows) };
+  const saw = sawSettings(job.trimFront ?? '', job.trimEnd ?? '', job.grip ?? '', S, K);
+  return { settings: { S, K, offcut, ...saw }, stockMap: getStockMap(K, job.stockRows) };
 }
 
-// watch, for a long search: { progress(steps, gap), best(plan) }, as engineWatch;
-// offcut, the minimum usable offcut length in units (0: off).
-export function optimize(data, defaultS, K, stockMap, priority = 'best', watch = null, offcut = 0) {
+// The settings of a job, in units: { S, K, offcut, trimFront, trimEnd, grip },
+// any of the last four left out for off. watch, for a long search:
+// { progress(steps, gap), best(plan) }, as engineWatch.
+export function optimize(data, settings, stockMap, priority = 'best', watch = null) {
   const stock = stockMap ?? new Map();
   const texts = [asText(priority)];
-  const numbers = [wholeUnits(defaultS, 'defaultS'), wholeUnits(K, 'K'), data.length];
+  const numbers = [wholeUnits(settings.S, 'S'), wholeUnits(settings.K, 'K')];
+  for (const name of ['offcut', 'trimFront', 'trimEnd', 'grip']) numbers.push(wholeUnits(settings[name] ?? 0, name));
+  numbers.push(data.length);
   for (const row of data) numbers.push(row.length);
   for (const row of data) for (const field of row) texts.push(asText(field));
   numbers.push(stock.size);
@@ -229,7 +241,6 @@ export function optimize(data, defaultS, K, stockMap, priority = 'best', watch =
     numbers.push(entries.length);
     for (const { S, n } of entries) numbers.push(wholeUnits(S, 'S'), wholeUnits(n, 'n'));
   }
-  numbers.push(wholeUnits(offcut, 'offcut'));
   writeInput(texts, numbers);
   engineWatch = watch;
   try {
@@ -259,13 +270,14 @@ function planFlag() {
   return planInput.numbers[planInput.at++] === 1;
 }
 
-// The kinds of engine/described.hpp: text, number, flag, list, a list that
-// may be absent (undefined, and then no member of its record).
+// The kinds of engine/described.hpp: text, number, flag, list, and a list
+// or a number that may be absent (undefined, and then no member of its record).
 function fieldReader(kind, record) {
   if (kind === 0) return planText;
   if (kind === 1) return planNumber;
   if (kind === 2) return planFlag;
   if (kind === 4) return optionalReader(listReader(record));
+  if (kind === 5) return optionalReader(planNumber);
   return listReader(record);
 }
 
@@ -289,7 +301,7 @@ function recordReader() {
   for (let i = 0; i < names.length; i++) {
     names[i] = planText();
     const kind = planNumber();
-    reads[i] = fieldReader(kind, kind >= 3 ? recordReader() : null);
+    reads[i] = fieldReader(kind, kind === 3 || kind === 4 ? recordReader() : null);
   }
   return () => {
     const record = {};

@@ -69,7 +69,7 @@ export function searched(priority) {
   return priority === 'optimal' || priority === 'stock';
 }
 
-// job: { rows, S, K, stockMap, priority }, as checked by the run; shown.plan and
+// job: { rows, settings, stockMap, priority }, as checked by the run; shown.plan and
 // shown.failed show the outcome as the run would.
 export function startSearch(job, shown) {
   stopSearch();
@@ -105,7 +105,7 @@ function warmJob() {
   }
   const onHand = [6500, 5000, 7000].map((mm, k) => ({ S: mm * unit, n: 20 + 10 * k }));
   const stockMap = new Map(['W0', 'W2', 'W4', 'W6'].map((code) => [code, onHand]));
-  return { rows, S: 6000 * unit, K: 4 * unit, stockMap };
+  return { rows, settings: { S: 6000 * unit, K: 4 * unit }, stockMap };
 }
 
 // The engine's code runs slowly until the browser has optimised the parts
@@ -132,7 +132,7 @@ export function cancelSearch() {
   const { best, job, shown } = search;
   end();
   try {
-    shown.plan({ ...(best ?? optimize(job.rows, job.S, job.K, job.stockMap, 'best', null, job.offcut)), stopped: true });
+    shown.plan({ ...(best ?? optimize(job.rows, job.settings, job.stockMap, 'best')), stopped: true });
   } catch (e) {
     shown.failed(e);
   }

@@ -42,12 +42,12 @@ export function searchFailure(e) {
   return { type: 'failed', message: e instanceof Error ? e.message : String(e) };
 }
 
-// One job per worker: { engine (a WebAssembly.Module), rows, S, K, stockMap, priority, offcut }.
+// One job per worker: { engine (a WebAssembly.Module), rows, settings, stockMap, priority }.
 export function searchJob(job, post, now) {
   try {
     init(job.engine);
     const watch = searchWatch(post, now);
-    const plan = optimize(job.rows, job.S, job.K, job.stockMap, job.priority, watch, job.offcut ?? 0);
+    const plan = optimize(job.rows, job.settings, job.stockMap, job.priority, watch);
     post({ type: 'done', plan });
   } catch (e) {
     post(searchFailure(e));

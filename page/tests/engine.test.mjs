@@ -44,9 +44,10 @@ function runProject(project) {
   try {
     const { S, K } = engine.settings(numberField(p.stock), numberField(p.kerf), rows.length);
     const offcut = engine.offcutLength(numberField(p.offcut ?? ''));
+    const saw = engine.sawSettings(...['trimFront', 'trimEnd', 'grip'].map((key) => numberField(p[key] ?? '')), S, K);
     const stockMap = engine.getStockMap(K, stocks);
     const priority = options.includes(p.priority) ? p.priority : '';
-    return { ok: true, plan: engine.optimize(rows, S, K, stockMap, priority, null, offcut) };
+    return { ok: true, plan: engine.optimize(rows, { S, K, offcut, ...saw }, stockMap, priority) };
   } catch (e) {
     if (e.text === undefined) throw e;
     return { ok: false, text: e.text, detail: e.detail };
@@ -135,7 +136,7 @@ describe('the sample project', () => {
       ['long', 129, [[6500, 50], [6000, 10], [5000, 69]], 8, 43400],
       ['fit', 129, [[6000, 10], [6500, 50], [5000, 69]], 9, 43400],
     ]) {
-      const plan = engine.optimize(sample.rows, S, K, stockMap, priority);
+      const plan = engine.optimize(sample.rows, { S, K }, stockMap, priority);
       assert.equal(plan.totalBars, bars, priority);
       assert.deepEqual(plan.orders.map((o) => [o.S / 1000, o.bars]), byLength, priority);
       assert.equal(plan.patterns.length, patterns, priority);
@@ -152,26 +153,26 @@ describe('failures', () => {
     ['kerf as long as the stock', () => engine.settings('6000', '6000', 1), 51, ''],
     ['stock row with only its code', () => engine.getStockMap(0, [['t64', '', '']]), 72, 'T64'],
     ['stock length not above the kerf', () => engine.getStockMap(6000, [['ı', '6', '1']]), 72, 'I'],
-    ['cut row too long', () => engine.optimize([['A', 'P1', 'X', '6001', '1']], 6000000, 0, noStock), 46, 'A / P1 / X / 6001 / 1'],
+    ['cut row too long', () => engine.optimize([['A', 'P1', 'X', '6001', '1']], { S: 6000000, K: 0 }, noStock), 46, 'A / P1 / X / 6001 / 1'],
     [
       'quantity shown as typed',
-      () => engine.optimize([['a', 'd01', 'X', '100', '2,5', '45', '45']], 6000000, 0, noStock),
+      () => engine.optimize([['a', 'd01', 'X', '100', '2,5', '45', '45']], { S: 6000000, K: 0 }, noStock),
       46,
       'A / D01 / X / 100 / 2,5',
     ],
     [
       'stock run out, with the cost',
-      () => engine.optimize([['A', 'P', 'X', '6500', '2']], 6000000, 6000, new Map([['A', [{ S: 7000000, n: 1 }]]])),
+      () => engine.optimize([['A', 'P', 'X', '6500', '2']], { S: 6000000, K: 6000 }, new Map([['A', [{ S: 7000000, n: 1 }]]])),
       46,
       'A / 6506',
     ],
     [
       'cost as a plain decimal',
-      () => engine.optimize([['A', 'P', 'X', '1000', '3']], 1000000, 500, new Map([['A', [{ S: 2000000, n: 1 }]]])),
+      () => engine.optimize([['A', 'P', 'X', '1000', '3']], { S: 1000000, K: 500 }, new Map([['A', [{ S: 2000000, n: 1 }]]])),
       46,
       'A / 1000.5',
     ],
-    ['more than 5,000,000 pieces', () => engine.optimize([['A', 'P', 'X', '1', '5000001']], 6000000, 0, noStock), 47, ''],
+    ['more than 5,000,000 pieces', () => engine.optimize([['A', 'P', 'X', '1', '5000001']], { S: 6000000, K: 0 }, noStock), 47, ''],
   ];
   for (const [name, fn, text, detail] of cases) {
     test(name, () => {
@@ -194,7 +195,7 @@ describe('failures', () => {
   });
 
   test('bad units are refused before the engine is called', () => {
-    assert.throws(() => engine.optimize([['A', 'P', 'X', '1', '1']], 6000.5, 0, noStock), RangeError);
+    assert.throws(() => engine.optimize([['A', 'P', 'X', '1', '1']], { S: 6000.5, K: 0 }, noStock), RangeError);
     assert.throws(() => engine.getStockMap(NaN, []), RangeError);
   });
 });
@@ -225,7 +226,7 @@ describe('numbers', () => {
 });
 
 describe('texts crossing the module', () => {
-  const plan = (rows, stockRows = []) => engine.optimize(rows, 6000000, 0, engine.getStockMap(0, stockRows));
+  const plan = (rows, stockRows = []) => engine.optimize(rows, { S: 6000000, K: 0 }, engine.getStockMap(0, stockRows));
 
   test('codes and positions are upper-cased as toUpperCase does; part names stay as typed', () => {
     const p = plan(

@@ -59,7 +59,7 @@ function job(seed) {
 
 function run(project, priority) {
   const { S, K } = engine.settings(project.stock, project.kerf, project.rows.length);
-  const plan = engine.optimize(project.rows, S, K, engine.getStockMap(K, project.stocks), priority, null, engine.offcutLength(project.offcut));
+  const plan = engine.optimize(project.rows, { S, K, offcut: engine.offcutLength(project.offcut) }, engine.getStockMap(K, project.stocks), priority);
   return { S, K, plan };
 }
 

@@ -49,8 +49,7 @@ function sampleJob() {
   return {
     engine: engine.engineCode,
     rows: sample.rows,
-    S,
-    K,
+    settings: { S, K },
     stockMap: engine.getStockMap(K, sample.stocks),
     priority: 'optimal',
   };
@@ -67,7 +66,7 @@ test('a search posts its progress and best plans, then the plan the engine gives
   const posted = posts(job);
   const done = posted.at(-1);
   assert.equal(done.type, 'done');
-  assert.deepEqual(done.plan, engine.optimize(job.rows, job.S, job.K, job.stockMap, 'optimal'));
+  assert.deepEqual(done.plan, engine.optimize(job.rows, job.settings, job.stockMap, 'optimal'));
   assert.equal(done.plan.totalPieces, 600);
   for (const m of posted.slice(0, -1)) {
     assert.ok(m.type === 'progress' || m.type === 'best', m.type);
@@ -85,7 +84,7 @@ test('failures cross as text number and detail, or as a message, and read as the
 
   let synchronous;
   try {
-    engine.optimize(job.rows, job.S, job.K, job.stockMap, 'best');
+    engine.optimize(job.rows, job.settings, job.stockMap, 'best');
   } catch (e) {
     synchronous = e.message;
   }
