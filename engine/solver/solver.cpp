@@ -54,9 +54,10 @@ constexpr std::int64_t residueSteps = 10'000'000;
 // where all its bars are full (it is as degenerate as can be), and filling
 // bars finds most such packings within a few million steps. A workshop
 // code of no more costs than the budgets are made for keeps its course.
+// Filling knows no grip's band, so bars with one are not filled.
 bool fillsFirst(const Problem& problem, units used, units quick) {
   return static_cast<std::int64_t>(problem.cost.size()) > workshopCosts && used > quick &&
-         nearlyFull(problem, quick);
+         problem.band == 0 && nearlyFull(problem, quick);
 }
 
 // Takes found where it is a better packing than the outcome's.

@@ -13,6 +13,7 @@ struct Input {
   std::vector<CutRow> rows;
   StockMap stock;
   units defaultS = 0, K = 0;
+  Saw saw;
 };
 
 // One code, items of distinct lengths so that the order of items is by length alone.
@@ -48,7 +49,8 @@ struct RefBar {
   long stamp; // when it was last put back
 };
 
-// The plain packing: every piece scans every open bar.
+// The plain packing: every piece scans every open bar, and a bar takes it
+// where what stays behind is nothing or at least the grip.
 std::vector<RefBar> referencePack(const Input& in, const std::string& priority) {
   std::vector<std::pair<units, std::int64_t>> items;
   for (const CutRow& r : in.rows)
@@ -57,6 +59,11 @@ std::vector<RefBar> referencePack(const Input& in, const std::string& priority) 
   std::vector<StockEntry> stock = in.stock.empty() ? std::vector<StockEntry>{} : in.stock[0].second;
   std::stable_sort(stock.begin(), stock.end(),
                    [&](auto& a, auto& b) { return priority == "long" ? a.S > b.S : a.S < b.S; });
+  const Saw& saw = in.saw;
+  auto takes = [&](units room, units cost) {
+    units behind = room - cost + saw.held() + saw.trimEnd;
+    return room >= cost && (behind == 0 || behind >= saw.grip);
+  };
   std::vector<RefBar> bars;
   long clock = 0;
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
@@ -64,21 +71,23 @@ std::vector<RefBar> referencePack(const Input& in, const std::string& priority) 
     for (std::int64_t k = 0; k < items[static_cast<std::size_t>(i)].second; ++k) {
       RefBar* best = nullptr;
       for (RefBar& b : bars)
-        if (b.rem >= cost &&
+        if (takes(b.rem, cost) &&
             (!best || b.rem < best->rem || (b.rem == best->rem && b.stamp > best->stamp)))
           best = &b;
       if (!best) {
         StockEntry* chosen = nullptr;
-        for (StockEntry& e : stock)
-          if (e.n > 0 && e.S >= cost &&
+        for (StockEntry& e : stock) {
+          units room = saw.room(e.S), chosenRoom = chosen ? saw.room(chosen->S) : 0;
+          if (e.n > 0 && takes(room, cost) &&
               (!chosen ||
-               (priority == "fit" && (e.S % cost < chosen->S % cost ||
-                                      (e.S % cost == chosen->S % cost && e.S < chosen->S)))))
+               (priority == "fit" && (room % cost < chosenRoom % cost ||
+                                      (room % cost == chosenRoom % cost && e.S < chosen->S)))))
             chosen = &e;
+        }
         if (chosen)
           --chosen->n;
-        bars.push_back(
-            {chosen ? chosen->S : in.defaultS, chosen ? chosen->S : in.defaultS, !chosen, {}, 0});
+        units S = chosen ? chosen->S : in.defaultS;
+        bars.push_back({S, saw.room(S), !chosen, {}, 0});
         best = &bars.back();
       }
       best->rem -= cost;
@@ -108,7 +117,7 @@ std::vector<Row> referencePatterns(const Input& in, const std::vector<RefBar>& b
       return std::get<0>(r) == b.S && std::get<1>(r) == source && std::get<4>(r) == parts;
     });
     if (same == rows.end())
-      rows.push_back({b.S, source, 1, b.rem, parts});
+      rows.push_back({b.S, source, 1, b.rem + in.saw.held(), parts});
     else
       ++std::get<2>(*same);
   }
@@ -131,7 +140,7 @@ std::vector<Row> enginePatterns(const Plan& plan) {
 void expectLikeReference(const Input& in) {
   std::optional<Plan> top;
   for (const char* priority : {"short", "long", "fit"}) {
-    Result<Plan> r = optimizeTrial(in.rows, {in.defaultS, in.K}, in.stock, priority);
+    Result<Plan> r = optimizeTrial(in.rows, {in.defaultS, in.K, 0, in.saw}, in.stock, priority);
     if (!r.ok()) {
       EXPECT_EQ(r.failure.text, 46);
       continue;
@@ -142,7 +151,7 @@ void expectLikeReference(const Input& in) {
     if (!top || compare(*r.value, *top) < 0)
       top = *r.value;
   }
-  Result<Plan> best = optimize(in.rows, {in.defaultS, in.K}, in.stock, "best");
+  Result<Plan> best = optimize(in.rows, {in.defaultS, in.K, 0, in.saw}, in.stock, "best");
   ASSERT_EQ(best.ok(), top.has_value());
   if (!top)
     return;
@@ -163,6 +172,21 @@ TEST(Invariants, StockOfFewLengthsRunningOut) {
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     expectLikeReference(generate(rng, true));
+  }
+}
+
+// Trims of up to 30 mm, a grip of up to 800 mm, the end trim now and then
+// left out so that a piece may end a bar.
+TEST(Invariants, UnderTheSawsTerms) {
+  std::mt19937 rng(20270104);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Input in = generate(rng, round % 2 == 1);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    in.saw.trimFront = pick(0, 30) * unit;
+    in.saw.trimEnd = pick(0, 1) ? pick(1, 30) * unit : 0;
+    in.saw.grip = pick(0, 3) ? pick(20, 800) * unit : 0;
+    expectLikeReference(in);
   }
 }
 

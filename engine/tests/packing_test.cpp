@@ -132,6 +132,109 @@ TEST(Packing, OneBoughtBarWithoutKerf) {
   EXPECT_EQ(plan.totalPieces, 2);
 }
 
+// On bars of 6000 mm, trims and grip in mm: the pieces and their kerf stand
+// between the trims, and what stays behind the last piece, the end trim
+// included, is nothing or at least the grip.
+TEST(Packing, EveryBarObeysTheSawsTerms) {
+  struct Case {
+    const char* name;
+    double front, end, grip, kerf;
+    std::vector<CutRow> rows;
+    std::vector<Expected> patterns;
+  };
+  const std::vector<Case> cases = {
+      {"a front trim leaves no room for the second piece",
+       10,
+       0,
+       0,
+       0,
+       {row("P1", "3000", "2")},
+       {{6000, "purchase", 2, 2990, {"P1x1"}}}},
+      {"trims at both ends hold two pieces that fill the rest",
+       10,
+       10,
+       0,
+       0,
+       {row("P1", "2990", "2")},
+       {{6000, "purchase", 1, 0, {"P1x2"}}}},
+      {"a piece that leaves the grip fits",
+       0,
+       0,
+       200,
+       0,
+       {row("P1", "5800", "1")},
+       {{6000, "purchase", 1, 200, {"P1x1"}}}},
+      {"a piece that ends the bar needs no grip",
+       0,
+       0,
+       200,
+       0,
+       {row("P1", "6000", "1")},
+       {{6000, "purchase", 1, 0, {"P1x1"}}}},
+      {"the end trim is part of what the grip holds",
+       0,
+       10,
+       200,
+       0,
+       {row("P1", "5800", "1")},
+       {{6000, "purchase", 1, 190, {"P1x1"}}}},
+      {"a second piece that would leave less than the grip opens a bar",
+       0,
+       0,
+       300,
+       4,
+       {row("P1", "3000", "1"), row("P2", "2800", "1")},
+       {{6000, "purchase", 1, 2996, {"P1x1"}}, {6000, "purchase", 1, 3196, {"P2x1"}}}},
+      {"with the kerf, a piece may still end the bar",
+       0,
+       0,
+       300,
+       4,
+       {row("P1", "3000", "1"), row("P2", "2992", "1")},
+       {{6000, "purchase", 1, 0, {"P1x1", "P2x1"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings settings{
+        mmUnits(6000), mmUnits(c.kerf), 0, {mmUnits(c.front), mmUnits(c.end), mmUnits(c.grip)}};
+    for (const char* priority : {"short", "long", "fit"}) {
+      Plan plan = planOf(optimizeTrial(c.rows, settings, {}, priority));
+      expectPatterns(plan, c.patterns);
+      for (const Pattern& p : plan.patterns)
+        EXPECT_EQ(p.trims, mmUnits(c.front + c.end));
+      EXPECT_EQ(plan.trimFront, mmUnits(c.front));
+      EXPECT_EQ(plan.grip, mmUnits(c.grip));
+    }
+  }
+}
+
+TEST(Packing, APieceNoBarTakesUnderTheSawsTermsIsRefused) {
+  struct Case {
+    const char* name;
+    double front, end, grip;
+    std::string length;
+    double takenBy; // the shortest bar on hand that takes it
+  };
+  const std::vector<Case> cases = {
+      {"a millimetre less than the grip left", 0, 0, 200, "5801", 5801},
+      {"the end trim and the grip", 0, 10, 200, "5801", 6001},
+      {"the trims", 10, 10, 0, "5981", 6001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings settings{mmUnits(6000), 0, 0, {mmUnits(c.front), mmUnits(c.end), mmUnits(c.grip)}};
+    Result<Plan> r = optimize({row("P1", c.length, "1")}, settings, {}, "best");
+    EXPECT_EQ(r.failure.text, 46);
+    EXPECT_EQ(r.failure.detail, "A / P1 / X / " + c.length + " / 1");
+    EXPECT_TRUE(
+        optimize({row("P1", c.length, "1")}, settings, stockOf("A", {{c.takenBy, 1}}), "best")
+            .ok());
+    EXPECT_FALSE(
+        optimize({row("P1", c.length, "1")}, settings, stockOf("A", {{c.takenBy - 1, 1}}), "best")
+            .ok());
+  }
+}
+
 TEST(Packing, KerfIsChargedForEveryPiece) {
   Plan plan = planOf(optimizeTrial({row("P1", "3000", "2")}, {6000000, 6000}, {}, "short"));
   expectPatterns(plan, {{6000, "purchase", 2, 2994, {"P1x1"}}});

@@ -1,7 +1,8 @@
 // What every plan of every strategy keeps, as sentences naming each fault:
-// the engine tests and the plan fuzz target fail on any. The figures of a
-// code's quality are what its own records add up to, and its bounds stay
-// below them, so a quality line never claims more than the plan shows.
+// the engine tests and the plan fuzz target fail on any. Every bar can be
+// cut on the saw as recorded; the figures of a code's quality are what its
+// own records add up to, and its bounds stay below them, so a quality line
+// never claims more than the plan shows.
 #pragma once
 
 #include "casing.hpp"
@@ -38,6 +39,13 @@ inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Se
   std::map<std::string, Figures> codes;
   std::map<std::pair<std::string, units>, std::int64_t> cut, taken;
   std::int64_t bars = 0, pieces = 0;
+  const Saw& saw = settings.saw;
+  auto terms = [&](const std::optional<units>& field, units value) {
+    return saw.on() ? field == value : !field;
+  };
+  if (!terms(plan.trimFront, saw.trimFront) || !terms(plan.trimEnd, saw.trimEnd) ||
+      !terms(plan.grip, saw.grip))
+    found.push_back("the plan does not carry the saw's terms as set");
   for (const Pattern& p : plan.patterns) {
     units net = 0;
     std::int64_t n = 0;
@@ -46,8 +54,11 @@ inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Se
       n += part.n;
       cut[{p.code, part.L}] += part.n * p.count;
     }
-    if (p.net != net || p.kerf != plan.K * n || p.net + p.kerf + p.rem != p.S || p.rem < 0)
-      fault(p.code, "a pattern's net, kerf and remnant do not add up to its bar");
+    if (p.net != net || p.kerf != plan.K * n || p.net + p.kerf + saw.trims() + p.rem != p.S ||
+        p.rem < 0 || !terms(p.trims, saw.trims()))
+      fault(p.code, "a pattern's net, kerf, trims and remnant do not add up to its bar");
+    if (units behind = p.rem + saw.trimEnd; behind != 0 && behind < saw.grip)
+      fault(p.code, "a bar leaves less than the grip behind its last piece");
     bars += p.count;
     pieces += n * p.count;
     codes[p.code].used += p.count * p.S;
@@ -67,7 +78,9 @@ inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Se
   std::int64_t orderBars = 0;
   for (const Order& o : plan.orders) {
     orderBars += o.bars;
-    if (o.inventory + o.purchase != o.bars || o.net + o.cut + o.rem != o.bars * o.S)
+    if (o.inventory + o.purchase != o.bars ||
+        o.net + o.cut + o.trims.value_or(0) + o.rem != o.bars * o.S ||
+        !terms(o.trims, o.bars * saw.trims()))
       fault(o.code, "an order row does not add up");
   }
   if (plan.totalBars != bars || orderBars != bars || plan.totalPieces != pieces)

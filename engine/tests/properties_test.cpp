@@ -15,18 +15,27 @@ struct Job {
   std::vector<CutRow> rows;
   Settings settings;
   StockMap stock;
-  units offcut = 0;
 };
 
-Job generate(std::mt19937& rng) {
+// With the saw's terms: trims of up to 20 mm, a grip of up to 500 mm or
+// none, the end trim left out now and then so that a piece may end a bar;
+// pieces are then sized to the bars' room, so those cut from whole bars
+// fill it exactly.
+Job generate(std::mt19937& rng, bool withSaw = false) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   Job g;
   g.settings.S = pick(40, 70) * 100 * unit;
   g.settings.K = pick(0, 2) ? pick(0, 6) * unit : 0;
-  g.offcut = pick(0, 1) ? pick(3, 15) * 100 * unit : 0;
+  g.settings.offcut = pick(0, 1) ? pick(3, 15) * 100 * unit : 0;
+  Saw& saw = g.settings.saw;
+  if (withSaw) {
+    saw.trimFront = pick(0, 20) * unit;
+    saw.trimEnd = pick(0, 2) ? pick(1, 20) * unit : 0;
+    saw.grip = pick(0, 3) ? pick(50, 500) * unit : 0;
+  }
   for (int c = 0, codes = pick(1, 2); c < codes; ++c) {
     std::string code = "P" + std::to_string(c);
-    int bar = static_cast<int>(g.settings.S / unit);
+    int bar = static_cast<int>((saw.room(g.settings.S) - saw.band()) / unit);
     int kerf = static_cast<int>(g.settings.K / unit);
     std::map<int, int> pieces;
     // Codes of over 40 lengths whose pieces fill whole bars are filled before
@@ -34,7 +43,7 @@ Job generate(std::mt19937& rng) {
     int kind = pick(0, 2);
     if (kind == 2) {
       for (int bars = pick(8, 30); bars > 0; --bars)
-        for (int room = bar; room > 0;) {
+        for (int room = static_cast<int>(saw.room(g.settings.S) / unit); room > 0;) {
           int length = pick(bar / 20, bar / 2);
           if (room - length - kerf < bar / 20 + kerf)
             length = room - kerf;
@@ -72,30 +81,40 @@ bool nothingOnHand(const StockMap& stock, const std::string& code) {
   return true;
 }
 
+void expectPropertiesOfEveryStrategy(const Job& g) {
+  std::map<std::string, units> leastUsed, highestBound;
+  for (const char* priority : {"best", "short", "long", "optimal", "stock"}) {
+    SCOPED_TRACE(priority);
+    // A small search budget keeps the run short and reaches the searches cut short.
+    Result<Plan> r = optimize(g.rows, g.settings, g.stock, priority, nullptr, 3'000'000);
+    ASSERT_TRUE(r.ok()) << r.failure.text << " " << r.failure.detail;
+    for (const std::string& fault : test::faults(g.rows, g.settings, g.stock, priority, *r.value))
+      ADD_FAILURE() << fault;
+    for (const Quality& q : r.value->quality) {
+      auto least = leastUsed.try_emplace(q.code, q.used).first;
+      least->second = std::min(least->second, q.used);
+      auto highest = highestBound.try_emplace(q.code, q.bound).first;
+      highest->second = std::max(highest->second, q.bound);
+    }
+  }
+  for (const auto& [code, bound] : highestBound)
+    if (nothingOnHand(g.stock, code))
+      EXPECT_LE(bound, leastUsed[code]) << code;
+}
+
 TEST(Properties, EveryStrategyOnGeneratedJobs) {
   std::mt19937 rng(20270104);
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Job g = generate(rng);
-    std::map<std::string, units> leastUsed, highestBound;
-    for (const char* priority : {"best", "short", "long", "optimal", "stock"}) {
-      SCOPED_TRACE(priority);
-      // A small search budget keeps the run short and reaches the searches cut short.
-      Result<Plan> r = optimize(g.rows, {g.settings.S, g.settings.K, g.offcut}, g.stock, priority,
-                                nullptr, 3'000'000);
-      ASSERT_TRUE(r.ok()) << r.failure.text << " " << r.failure.detail;
-      for (const std::string& fault : test::faults(g.rows, g.settings, g.stock, priority, *r.value))
-        ADD_FAILURE() << fault;
-      for (const Quality& q : r.value->quality) {
-        auto least = leastUsed.try_emplace(q.code, q.used).first;
-        least->second = std::min(least->second, q.used);
-        auto highest = highestBound.try_emplace(q.code, q.bound).first;
-        highest->second = std::max(highest->second, q.bound);
-      }
-    }
-    for (const auto& [code, bound] : highestBound)
-      if (nothingOnHand(g.stock, code))
-        EXPECT_LE(bound, leastUsed[code]) << code;
+    expectPropertiesOfEveryStrategy(generate(rng));
+  }
+}
+
+TEST(Properties, EveryStrategyUnderTheSawsTerms) {
+  std::mt19937 rng(20270105);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    expectPropertiesOfEveryStrategy(generate(rng, true));
   }
 }
 

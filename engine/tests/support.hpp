@@ -52,13 +52,13 @@ inline void expectConsistent(const Plan& plan) {
     }
     EXPECT_EQ(p.net, net);
     EXPECT_EQ(p.kerf, plan.K * n);
-    EXPECT_EQ(p.net + p.kerf + p.rem, p.S);
+    EXPECT_EQ(p.net + p.kerf + p.trims.value_or(0) + p.rem, p.S);
     EXPECT_GE(p.rem, 0);
   }
   for (const Order& o : plan.orders) {
     orderBars += o.bars;
     EXPECT_EQ(o.inventory + o.purchase, o.bars);
-    EXPECT_EQ(o.net + o.cut + o.rem, o.bars * o.S);
+    EXPECT_EQ(o.net + o.cut + o.trims.value_or(0) + o.rem, o.bars * o.S);
   }
   EXPECT_EQ(plan.totalBars, patternBars);
   EXPECT_EQ(plan.totalBars, orderBars);
