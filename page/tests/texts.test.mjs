@@ -250,13 +250,13 @@ const fixed = {
 };
 const fixedNumbers = [10, 11, 14, 22, 63, 85, 86];
 
-test('every language holds 125 plain texts in selector order', () => {
+test('every language holds 135 plain texts in selector order', () => {
   assert.deepEqual(languages.map(([code]) => code), codes);
   assert.deepEqual(Object.keys(LANG), codes);
   assert.deepEqual(languages.map(([, name]) => name),
     ['Türkçe', 'English', 'Deutsch', 'Français', 'Español', 'Italiano', 'Português', 'Русский', 'العربية', '中文', 'Polski']);
   for (const code of codes) {
-    assert.equal(LANG[code].length, 125, code);
+    assert.equal(LANG[code].length, 135, code);
     LANG[code].forEach((text, n) => {
       assert.equal(typeof text, 'string', `${code} ${n}`);
       assert.ok(text.trim() !== '', `${code} ${n} is empty`);
@@ -361,6 +361,23 @@ test('the texts of the piece labels are written in each language, sizes as on th
     }
   }
   assert.deepEqual(LANG.ar[100].match(/[\u2066\u2069]/g), ['\u2066', '\u2069', '\u2066', '\u2069']);
+});
+
+// The trims of a pattern are named on the line of its other lengths, which
+// writes "label: figure mm"; in Arabic the sum stands in a left-to-right
+// isolate, so the front trim is read first, on the left, as on the strip.
+test('the texts of the saw\'s terms are written in each language', () => {
+  const scripts = { ar: /\p{Script=Arabic}/u, ru: /\p{Script=Cyrillic}/u, zh: /\p{Script=Han}/u };
+  for (const code of codes) {
+    for (let n = 125; n <= 134; n++) {
+      if (code !== 'en') assert.notEqual(LANG[code][n], LANG.en[n], `${code} ${n} is untranslated`);
+      if (scripts[code]) assert.match(LANG[code][n], scripts[code], `${code} ${n}`);
+    }
+    const sum = code === 'ar' ? ': \u2066{f} + {e} mm\u2069' : ': {f} + {e} mm';
+    assert.ok(LANG[code][132].endsWith(sum), `${code} 132`);
+  }
+  assert.equal(LANG.en[127], 'Front trim (mm)');
+  assert.equal(LANG.en[133], 'No remnant reaches the minimum offcut length.');
 });
 
 test('fill puts figures in place of their names, in the current language', () => {
