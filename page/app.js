@@ -9,7 +9,7 @@ import {
 } from './tables.js';
 import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';
-import { saveProject, openProject, exportOrders, exportCuts, exportLabels } from './project.js';
+import { settingLengths, saveProject, openProject, exportOrders, exportCuts, exportLabels } from './project.js';
 import { exportOffcuts, addOffcutsToStock } from './offcuts.js';
 import { toggleLabels, redrawLabels, labelLabelView, wireLabels } from './labels.js';
 import { startSearch, cancelSearch, labelSearch, warmEngine, searched } from './optimal.js';
@@ -34,17 +34,18 @@ function showFailure(e) {
 }
 
 // What a run reads from the page: the filled cut rows, the texts of the
-// settings, the stock table and the strategy; the minimum offcut only when
-// set, so the job of the sample is the one its plan was made for.
+// settings, the stock table and the strategy; the minimum offcut and the
+// saw's terms only when set, so the job of the sample is the one its plan
+// was made for.
 function readJob() {
-  const offcut = $('offcut').value;
+  const lengths = settingLengths.map((id) => [id, $(id).value]).filter(([, text]) => text !== '');
   return {
     rows: rows().filter((row) => !isEmptyRow(row)),
     stock: $('stock').value,
     kerf: $('kerf').value,
     stockRows: stockRows(),
     priority: $('priority').value,
-    ...(offcut === '' ? {} : { offcut }),
+    ...Object.fromEntries(lengths),
   };
 }
 
@@ -107,7 +108,7 @@ function wireControls() {
   wireTable($('rows'));
   buildRowsInView();
   wirePlan();
-  for (const id of ['stock', 'kerf', 'project', 'offcut']) onControl(id, 'input', invalidate);
+  for (const id of ['stock', 'kerf', 'project', ...settingLengths]) onControl(id, 'input', invalidate);
   onControl('addStock', 'click', () => addStock());
   onControl('add', 'click', () => addRow());
   onControl('clear', 'click', clearCuts);

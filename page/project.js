@@ -7,14 +7,20 @@ import { $ } from './dom.js';
 import { addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
 import { labelFormats, labelFormatOf, labelCsvRows } from './labels.js';
 
+// The lengths a project holds only when they are set, each under the id of
+// its field: the minimum offcut and the saw's terms, which empty or 0 leave off.
+export const settingLengths = ['offcut', 'trimFront', 'trimEnd', 'grip'];
+
+const isSet = (length) => length !== undefined && length !== '' && Number(length) !== 0;
+
 // The six members in this order; every value stays a string as the fields
-// hold it. A label format other than the first and a minimum offcut that is
-// set follow them, so a project that keeps the defaults is saved as before.
+// hold it. A label format other than the first and the lengths that are set
+// follow them, so a project that keeps the defaults is saved as before.
 export function projectText(inputs) {
-  const { project, stock, kerf, stocks, priority, labels, offcut } = inputs;
+  const { project, stock, kerf, stocks, priority, labels } = inputs;
   const doc = { project, stock, kerf, stocks, priority, rows: inputs.rows };
   if (labels !== undefined && labels !== labelFormats[0].id) doc.labels = labels;
-  if (offcut !== undefined && offcut !== '' && Number(offcut) !== 0) doc.offcut = offcut;
+  for (const key of settingLengths) if (isSet(inputs[key])) doc[key] = inputs[key];
   return JSON.stringify(doc, null, 2);
 }
 
@@ -33,8 +39,14 @@ export function parseProject(text) {
     priority: projectPriority(doc.priority),
     rows: doc.rows.map(projectRow),
     ...projectLabels(doc.labels),
-    ...(doc.offcut === undefined ? {} : { offcut: projectNumber(doc.offcut) }),
+    ...projectLengths(doc),
   };
+}
+
+// A file without one of these keys opens with its field empty.
+function projectLengths(doc) {
+  const present = settingLengths.filter((key) => doc[key] !== undefined);
+  return Object.fromEntries(present.map((key) => [key, projectNumber(doc[key])]));
 }
 
 // A file without the key has no labels member, and opens with the first format,
@@ -150,7 +162,7 @@ export function saveProject() {
     priority: $('priority').value,
     rows: rows(),
     labels: $('labelformat').value,
-    offcut: $('offcut').value,
+    ...Object.fromEntries(settingLengths.map((id) => [id, $(id).value])),
   };
   download('QZ_CUTTING_Proje.json', projectText(inputs), 'application/json');
 }
@@ -172,7 +184,7 @@ function applyProject(p) {
   $('project').value = p.project;
   $('stock').value = p.stock;
   $('kerf').value = p.kerf;
-  $('offcut').value = p.offcut ?? '';
+  for (const id of settingLengths) $(id).value = p[id] ?? '';
   $('rows').replaceChildren();
   addRows(p.rows);
   $('stockRows').replaceChildren();

@@ -132,3 +132,28 @@ test('the label format goes into the file under its key, and comes back from it'
   const cases = [['a4-2x7', 'a4-2x7'], ['label-100x50', 'label-100x50'], ['A4-2X7', 'a4-3x8'], [null, 'a4-3x8'], [7, 'a4-3x8']];
   for (const [labels, expected] of cases) assert.equal(open(labels), expected, String(labels));
 });
+
+// The saw's terms are saved only when set, each under its field's id after
+// the other keys, so a project without them is written as before and an older
+// file opens with the three fields empty.
+test("the saw's terms go into the file only when set, and come back from it", () => {
+  const plain = projectText(inputs);
+  for (const value of [undefined, '', '0', '0.0']) {
+    assert.equal(projectText({ ...inputs, trimFront: value, trimEnd: value, grip: value }), plain, String(value));
+  }
+  for (const key of ['trimFront', 'trimEnd', 'grip']) assert.equal(key in parseProject(plain), false, key);
+
+  const saw = { trimFront: '10', trimEnd: '5.5', grip: '200' };
+  const kept = projectText({ ...inputs, labels: 'roll-62', offcut: '500', ...saw });
+  assert.deepEqual(Object.keys(JSON.parse(kept)).slice(6), ['labels', 'offcut', 'trimFront', 'trimEnd', 'grip']);
+  const { labels, offcut, trimFront, trimEnd, grip } = parseProject(kept);
+  assert.deepEqual({ labels, offcut, trimFront, trimEnd, grip }, { labels: 'roll-62', offcut: '500', ...saw });
+  const one = JSON.parse(projectText({ ...inputs, trimEnd: '', grip: '300' }));
+  assert.deepEqual([one.trimFront, one.trimEnd, one.grip], [undefined, undefined, '300']);
+
+  // A value the field cannot hold opens as empty, as the other lengths do.
+  const open = (grip) => parseProject(JSON.stringify({ rows: [], grip })).grip;
+  for (const [value, opened] of [[150, '150'], ['7.5', '7.5'], ['12,5', ''], [null, ''], [false, ''], [[10], '']]) {
+    assert.equal(open(value), opened, JSON.stringify(value));
+  }
+});

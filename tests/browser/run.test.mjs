@@ -261,6 +261,9 @@ test('edits that can change the plan hide it; adding empty rows does not', async
     ['change the strategy', false, () => page.selectOption('#priority', 'long')],
     ['edit the default stock length', false, () => page.fill('#stock', '6001')],
     ['edit the kerf', false, () => page.fill('#kerf', '5')],
+    ['edit the front trim', false, () => page.fill('#trimFront', '10')],
+    ['edit the end trim', false, () => page.fill('#trimEnd', '10')],
+    ['edit the grip', false, () => page.fill('#grip', '200')],
     ['edit the project name', false, () => page.fill('#project', 'Other')],
   ];
   for (const [name, stays, edit] of cases) {

@@ -27,6 +27,9 @@ const labelled = [
   [2, '', ' '],
   [3, '', ' '],
   [4, '', ' '],
+  [127, '', ' '],
+  [128, '', ' '],
+  [129, '', ' '],
   [115, '', ' '],
   ...[69, 71, 70, 79, 80, 81, 82, 87, 110, 22, 3, 73, 5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17, 94].map((n) => [n, '', '']),
   [18, '02 / ', ''],
@@ -55,6 +58,7 @@ test('the document holds every element in its place', async () => {
     progress: 'DIV', progressText: 'SPAN', cancel: 'BUTTON', quality: 'P', qualityText: 'SPAN', offer: 'BUTTON',
     labels: 'BUTTON', labelview: 'SECTION', labelformat: 'SELECT', labelcsv: 'BUTTON', labelcount: 'SPAN', labelsheets: 'DIV',
     offcut: 'INPUT', offcutbox: 'DIV', offcutcsv: 'BUTTON', addoffcuts: 'BUTTON', offcuts: 'TBODY',
+    trimFront: 'INPUT', trimEnd: 'INPUT', grip: 'INPUT',
   };
   for (const [id, tag] of Object.entries(ids)) {
     assert.equal(await page.$eval(`#${id}`, (e) => e.tagName), tag, id);
@@ -79,7 +83,7 @@ test('the document holds every element in its place', async () => {
       selected: [$('language').value, $('priority').value],
       priorities: [...$('priority').options].map((o) => o.value),
       project: [$('project').type, $('project').value],
-      numbers: [field('stock'), field('kerf')],
+      numbers: [field('stock'), field('kerf'), field('trimFront'), field('trimEnd'), field('grip')],
       file: [$('file').type, $('file').accept, $('file').hidden],
       scroll: $('rows').closest('.scroll') !== null && $('stockRows').closest('.scroll') === null,
       stockbox: $('stockRows').closest('.stockbox').contains($('priority')),
@@ -110,7 +114,7 @@ test('the document holds every element in its place', async () => {
     selected: ['tr', 'best'],
     priorities: ['best', 'short', 'long', 'optimal', 'stock'],
     project: ['text', 'Yeni proje'],
-    numbers: [['number', '6000', '1', 'any'], ['number', '6', '0', 'any']],
+    numbers: [['number', '6000', '1', 'any'], ['number', '6', '0', 'any'], ...Array(3).fill(['number', '', '0', 'any'])],
     file: ['file', '.json', true],
     scroll: true,
     stockbox: true,
