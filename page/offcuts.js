@@ -15,29 +15,36 @@ export const offcutColor = 'repeating-linear-gradient(135deg, #66bb6a 0 8px, #a5
 const offcutKey = (code, L) => code + '\n' + L;
 
 // The remnant lengths per code that the plan keeps; null with the setting off.
+// An offcut is what comes off the saw, the remnant and the end trim behind it.
 export function keptRemnants(r) {
-  return r.offcuts ? new Set(r.offcuts.map((o) => offcutKey(o.code, o.L))) : null;
+  const trimEnd = r.trimEnd ?? 0;
+  return r.offcuts ? new Set(r.offcuts.map((o) => offcutKey(o.code, o.L - trimEnd))) : null;
 }
 
 export function isKept(kept, p) {
   return kept !== null && kept.has(offcutKey(p.code, p.rem));
 }
 
-// Usable offcuts (count and metres) and scrap (metres), as stat boxes.
+// Usable offcuts (count and metres) and scrap (metres), as stat boxes: scrap
+// is what the remnants and trims leave beside the offcuts.
 export function offcutStats(r) {
   const count = r.offcuts.reduce((total, o) => total + o.n, 0);
   const kept = r.offcuts.reduce((total, o) => total + o.n * o.L, 0);
-  const rem = r.patterns.reduce((total, p) => total + p.count * p.rem, 0);
+  const rem = r.patterns.reduce((total, p) => total + p.count * (p.rem + (p.trims ?? 0)), 0);
   return [
     [117, `${fmt(count)} · ${fmtMetres(kept)} m`],
     [118, fmtMetres(rem - kept) + ' m'],
   ];
 }
 
+// A list with no entries says so in place of its table.
 export function drawOffcuts(r) {
   $('offcutbox').classList.toggle('hidden', !r.offcuts);
   const rows = (r.offcuts ?? []).map((o) => `<tr><td>${esc(o.code)}</td><td>${fmtMm(o.L)}</td><td>${o.n}</td></tr>`);
   $('offcuts').innerHTML = rows.join('');
+  const none = r.offcuts?.length === 0;
+  $('offcutnone').classList.toggle('hidden', !none);
+  $('offcuts').closest('table').classList.toggle('hidden', none);
 }
 
 export function offcutCsvRows(plan) {

@@ -6,6 +6,7 @@ import { fmtMm, fmtMetres } from './format.js';
 import { $ } from './dom.js';
 import { addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
 import { labelFormats, labelFormatOf, labelCsvRows } from './labels.js';
+import { trimmed } from './render.js';
 
 // The lengths a project holds only when they are set, each under the id of
 // its field: the minimum offcut and the saw's terms, which empty or 0 leave off.
@@ -103,8 +104,10 @@ export function csvText(table) {
   return '\uFEFF' + table.map(line).join('\r\n');
 }
 
+// With trims, a row's bars are its net, kerf, trims and remnant, as in the order table.
 export function orderCsvRows(plan) {
-  const head = [22, 23, 24, 74, 75, 25, 26, 27].map(T);
+  const withTrims = trimmed(plan);
+  const head = [22, 23, 24, 74, 75, 25, 26, ...(withTrims ? [134] : []), 27].map(T);
   const body = plan.orders.map((o) => [
     o.code,
     fmtMm(o.S),
@@ -113,6 +116,7 @@ export function orderCsvRows(plan) {
     o.purchase,
     fmtMetres(o.net),
     fmtMm(o.cut),
+    ...(withTrims ? [fmtMm(o.trims)] : []),
     fmtMetres(o.rem),
   ]);
   return [head, ...body];

@@ -1,6 +1,6 @@
 // Drawing a plan: title, totals, order table, colour legend and one scaled strip per pattern.
 import { $, esc } from './dom.js';
-import { T } from './texts.js';
+import { T, fill } from './texts.js';
 import { fmt, fmtMm, fmtMetres } from './format.js';
 import { drawQuality } from './quality.js';
 import { drawLabels } from './labels.js';
@@ -11,6 +11,8 @@ const palette = [
   '#72d5d0', '#e8a3bf', '#d8b18a', '#a2b8c8', '#d9d36b',
 ];
 const remnantColor = '#b0bec5';
+// Hatching sets the trims apart from pieces, remnants and offcuts alike.
+const trimColor = 'repeating-linear-gradient(45deg, #78909c 0 2px, #eceff1 2px 6px)';
 
 // Positions D1 to D10 (leading zeros allowed) take the palette; any other gets a stable hashed hue.
 export function color(p) {
@@ -22,6 +24,11 @@ export function color(p) {
   let h = 0;
   for (const ch of p) h = (h * 31 + ch.charCodeAt(0)) % 4294967296;
   return `hsl(${h % 360} 65% 70%)`;
+}
+
+// Whether the plan's bars are trimmed: the saw's terms are on and a trim is set.
+export function trimmed(r) {
+  return (r.trimFront ?? 0) + (r.trimEnd ?? 0) > 0;
 }
 
 function sumOf(list, value) {
@@ -38,15 +45,17 @@ function drawStats(r) {
     [33, fmt(r.patterns.length)],
     [34, fmt((net / used) * 100) + ' %'],
     [35, fmtMetres(rem) + ' m'],
+    ...(trimmed(r) ? [[131, fmtMetres(sumOf(r.orders, (o) => o.trims)) + ' m']] : []),
     ...(r.offcuts ? offcutStats(r) : []),
   ];
   return boxes.map(([n, value]) => `<div class="stat">${T(n)}<b>${value}</b></div>`).join('');
 }
 
-function drawOrder(o) {
+// With trims, a row's bars are its net, kerf, trims and remnant.
+function drawOrder(o, withTrims) {
   const cells = [
     esc(o.code), fmtMm(o.S), o.bars, o.inventory, o.purchase,
-    fmtMetres(o.net), fmtMm(o.cut), fmtMetres(o.rem), 'OK',
+    fmtMetres(o.net), fmtMm(o.cut), ...(withTrims ? [fmtMm(o.trims)] : []), fmtMetres(o.rem), 'OK',
   ];
   return `<tr>${cells.map((c) => `<td>${c}</td>`).join('')}</tr>`;
 }
@@ -56,7 +65,8 @@ function drawLegend(r) {
   for (const p of r.patterns) for (const t of p.parts) positions.add(t.poz);
   const swatch = (text, background) => `<span style="background:${background}">${text}</span>`;
   const offcut = r.offcuts ? swatch(T(116), offcutColor) : '';
-  return [...positions].map((poz) => swatch(esc(poz), color(poz))).join('') + swatch(T(36), remnantColor) + offcut;
+  const trim = trimmed(r) ? swatch(T(130), trimColor) : '';
+  return [...positions].map((poz) => swatch(esc(poz), color(poz))).join('') + swatch(T(36), remnantColor) + offcut + trim;
 }
 
 function drawPiece(t, p, K) {
@@ -69,31 +79,43 @@ function drawPiece(t, p, K) {
     + `<span class="anglelabel angleright">${t.right}°</span></div>`;
 }
 
-function drawStrip(p, K, kept) {
-  let segments = '';
-  for (const t of p.parts) segments += drawPiece(t, p, K).repeat(t.n);
+// A trim of no length, the other one set, is not drawn.
+function drawTrim(length, p) {
+  if (length === 0) return '';
+  return `<div class="seg trim" style="width:${(length / p.S) * 100}%;background:${trimColor}"`
+    + ` title="${T(130)} / ${fmtMm(length)} mm"></div>`;
+}
+
+// The bar as the saw takes it: front trim, pieces, remnant, end trim.
+function drawStrip(p, r, kept) {
+  const withTrims = trimmed(r);
+  let segments = withTrims ? drawTrim(r.trimFront, p) : '';
+  for (const t of p.parts) segments += drawPiece(t, p, r.K).repeat(t.n);
   if (p.rem !== 0) {
     const look = kept ? `class="seg offcut" style="width:${(p.rem / p.S) * 100}%;background:${offcutColor}"`
       : `class="seg" style="width:${(p.rem / p.S) * 100}%;background:${remnantColor}"`;
     segments += `<div ${look}>${fmtMm(p.rem)}</div>`;
   }
+  if (withTrims) segments += drawTrim(r.trimEnd, p);
   return `<div class="strip">${segments}</div>`;
 }
 
-function drawDetails(p, kept) {
+function drawDetails(p, r, kept) {
   const parts = p.parts.map((t) => `<b>${esc(t.poz)}</b> ${esc(t.part)}: ${fmtMm(t.L)} mm · `
     + `${t.angle}° / ${t.right}° × ${t.n} (${T(39)} ${t.n * p.count})`);
+  const trims = trimmed(r) ? fill(132, { f: fmtMm(r.trimFront), e: fmtMm(r.trimEnd) }) + ' · ' : '';
   const lengths = `${T(40)}: ${fmtMm(p.S)} mm · ${T(41)}: ${fmtMm(p.net)} mm · `
-    + `${T(42)}: ${fmtMm(p.kerf)} mm · ${T(43)}: ${fmtMm(p.rem)} mm / ${T(44)}`
+    + `${T(42)}: ${fmtMm(p.kerf)} mm · ${trims}${T(43)}: ${fmtMm(p.rem)} mm / ${T(44)}`
     + (kept ? ` · <b class="kept">${T(123)}</b>` : '');
   return `<div class="details"><div>${parts.join(' \u00a0 | \u00a0 ')}</div><div>${lengths}</div></div>`;
 }
 
-function drawBlockContent(p, number, K, kept) {
+function drawBlockContent(p, number, r) {
   const source = p.source === 'inventory' ? T(77) : T(78);
   const label = `${T(37)} ${number} · ${esc(p.code)} · ${fmtMm(p.S)} mm · ${source}`;
+  const kept = isKept(keptOf(r), p);
   return `<div class="patternhead"><span>${label}</span><span class="badge">${p.count} ${T(38)}</span></div>`
-    + drawStrip(p, K, isKept(kept, p)) + drawDetails(p, isKept(kept, p));
+    + drawStrip(p, r, kept) + drawDetails(p, r, kept);
 }
 
 // Plans of thousands of patterns: blocks are drawn a group at a time. A group
@@ -131,7 +153,7 @@ function drawGroupContent(r, group) {
   const end = Math.min((group + 1) * blocksPerGroup, r.patterns.length);
   let blocks = '';
   for (let k = group * blocksPerGroup; k < end; k++) {
-    blocks += `<div class="pattern">${drawBlockContent(r.patterns[k], k + 1, r.K, keptOf(r))}</div>`;
+    blocks += `<div class="pattern">${drawBlockContent(r.patterns[k], k + 1, r)}</div>`;
   }
   return blocks;
 }
@@ -211,7 +233,7 @@ function redrawGroup(box, group) {
   const blocks = box.children;
   for (let i = 0; i < blocks.length; i++) {
     const k = group * blocksPerGroup + i;
-    blocks[i].innerHTML = drawBlockContent(drawnPlan.patterns[k], k + 1, drawnPlan.K, keptOf(drawnPlan));
+    blocks[i].innerHTML = drawBlockContent(drawnPlan.patterns[k], k + 1, drawnPlan);
   }
 }
 
@@ -236,7 +258,9 @@ export function render(r) {
   $('resultTitle').textContent = '02 / ' + $('project').value + ' — ' + T(18);
   $('stats').innerHTML = drawStats(r);
   drawQuality(r, $('priority').value);
-  $('orders').innerHTML = r.orders.map(drawOrder).join('');
+  const withTrims = trimmed(r);
+  $('trimsHead').classList.toggle('hidden', !withTrims);
+  $('orders').innerHTML = r.orders.map((o) => drawOrder(o, withTrims)).join('');
   drawOffcuts(r);
   $('legend').innerHTML = drawLegend(r);
   if (r === drawnPlan && $('patterns').children.length === groupCount(r)) redrawBlocks();

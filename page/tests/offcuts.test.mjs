@@ -68,3 +68,25 @@ test('the offcut CSV: byte-order mark, quoted cells, Turkish numbers, headings i
     '\uFEFF"Profil";"Artık mm";"Adet"\r\n"A";"1.000";"4"\r\n"B";"1.000";"1"\r\n"Ç ""1""";"1.234,5";"12"',
   );
 });
+
+// The same bars trimmed 10 mm at the front and 5 mm at the end: each offcut
+// that comes off the saw is its remnant and the end trim, 1,005 mm.
+const trimmedPlan = {
+  patterns: plan.patterns.map((p) => ({ ...p, trims: 15000 })),
+  offcuts: plan.offcuts.map((o) => ({ ...o, L: o.L + 5000 })),
+  trimFront: 10000,
+  trimEnd: 5000,
+  grip: 0,
+};
+
+test('with trims an offcut is its remnant and the end trim, and the trims left are scrap', () => {
+  assert.deepEqual(trimmedPlan.patterns.map((p) => isKept(keptRemnants(trimmedPlan), p)), [true, false, true, false]);
+  // A list that names the remnants alone keeps none of them.
+  const untrimmed = { ...trimmedPlan, offcuts: plan.offcuts };
+  assert.deepEqual(trimmedPlan.patterns.map((p) => isKept(keptRemnants(untrimmed), p)), [false, false, false, false]);
+  // Scrap: 0.6 m of remnant and 10 bars' 15 mm of trims, less the 5 offcuts' 5 mm of end trim.
+  assert.deepEqual(offcutStats(trimmedPlan), [
+    [117, '5 · 5,025 m'],
+    [118, '0,725 m'],
+  ]);
+});

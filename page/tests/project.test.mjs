@@ -157,3 +157,31 @@ test("the saw's terms go into the file only when set, and come back from it", ()
     assert.equal(open(value), opened, JSON.stringify(value));
   }
 });
+
+// Two codes, 6,000 mm bars trimmed 10 + 10 mm: with trims each row still adds
+// up to its bars, so the CSV gains the trims between the kerf and the remnant.
+test('the order CSV shows the trims only when the plan trims its bars', () => {
+  const orders = [
+    { code: 'A', S: 6000000, bars: 3, inventory: 1, purchase: 2, net: 17000000, cut: 60000, trims: 60000, rem: 880000 },
+    { code: 'B', S: 6000000, bars: 1, inventory: 0, purchase: 1, net: 5500000, cut: 12000, trims: 20000, rem: 468000 },
+  ];
+  for (const o of orders) assert.equal(o.net + o.cut + o.trims + o.rem, o.bars * o.S, o.code);
+  const head = [22, 23, 24, 74, 75, 25, 26, 27].map(T);
+  const plain = orderCsvRows({ orders: orders.map(({ trims, ...o }) => o) });
+  assert.deepEqual(plain[0], head);
+  assert.deepEqual(plain[1], ['A', '6.000', 3, 1, 2, '17', '60', '0,88']);
+
+  const rows = orderCsvRows({ orders, trimFront: 10000, trimEnd: 10000, grip: 0 });
+  assert.deepEqual(rows[0], [...head.slice(0, 7), T(134), head[7]]);
+  assert.deepEqual(rows.slice(1), [
+    ['A', '6.000', 3, 1, 2, '17', '60', '60', '0,88'],
+    ['B', '6.000', 1, 0, 1, '5,5', '12', '20', '0,468'],
+  ]);
+  // One trim set is enough.
+  const endOnly = orderCsvRows({ orders: orders.map((o) => ({ ...o, trims: o.bars * 5000 })), trimFront: 0, trimEnd: 5000, grip: 0 });
+  assert.deepEqual(endOnly.map((row) => row[7]), [T(134), '15', '5']);
+  // A grip alone trims nothing: the rows' trims are 0 and the CSV is as before.
+  const gripOnly = orderCsvRows({ orders: orders.map((o) => ({ ...o, trims: 0 })), trimFront: 0, trimEnd: 0, grip: 200000 });
+  assert.deepEqual(gripOnly.map((row) => row.length), [8, 8, 8]);
+  assert.deepEqual(gripOnly[0], head);
+});

@@ -52,3 +52,12 @@ export function workshopPlan(count) {
   const orders = Array.from({ length: 40 }, (_, k) => order(`P${k}`, S, 100, 60, 500000, 1000));
   return plan(patterns, orders, K);
 }
+
+// The plan as the engine writes it with the saw's terms on (lengths in mm):
+// every bar gives its trims out of its remnant, each order row all its bars'.
+export function withSawTerms(r, trimFront, trimEnd, grip) {
+  const trims = (trimFront + trimEnd) * u;
+  const patterns = r.patterns.map(({ rem, ...p }) => ({ ...p, trims, rem: rem - trims }));
+  const orders = r.orders.map((o) => ({ ...o, rem: o.rem - o.bars * trims, trims: o.bars * trims }));
+  return { ...r, patterns, orders, trimFront: trimFront * u, trimEnd: trimEnd * u, grip: grip * u };
+}

@@ -33,8 +33,8 @@ const labelled = [
   [115, '', ' '],
   ...[69, 71, 70, 79, 80, 81, 82, 87, 110, 22, 3, 73, 5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17, 94].map((n) => [n, '', '']),
   [18, '02 / ', ''],
-  ...[91, 19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 27, 28].map((n) => [n, '', '']),
-  ...[119, 120, 121, 22, 124, 14].map((n) => [n, '', '']),
+  ...[91, 19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 134, 27, 28].map((n) => [n, '', '']),
+  ...[119, 120, 121, 133, 22, 124, 14].map((n) => [n, '', '']),
   [29, '03 / ', ''],
   [65, '', ''],
   [108, '03 / ', ''],
@@ -58,7 +58,7 @@ test('the document holds every element in its place', async () => {
     progress: 'DIV', progressText: 'SPAN', cancel: 'BUTTON', quality: 'P', qualityText: 'SPAN', offer: 'BUTTON',
     labels: 'BUTTON', labelview: 'SECTION', labelformat: 'SELECT', labelcsv: 'BUTTON', labelcount: 'SPAN', labelsheets: 'DIV',
     offcut: 'INPUT', offcutbox: 'DIV', offcutcsv: 'BUTTON', addoffcuts: 'BUTTON', offcuts: 'TBODY',
-    trimFront: 'INPUT', trimEnd: 'INPUT', grip: 'INPUT',
+    trimFront: 'INPUT', trimEnd: 'INPUT', grip: 'INPUT', trimsHead: 'TH', offcutnone: 'P',
   };
   for (const [id, tag] of Object.entries(ids)) {
     assert.equal(await page.$eval(`#${id}`, (e) => e.tagName), tag, id);
@@ -118,7 +118,8 @@ test('the document holds every element in its place', async () => {
     file: ['file', '.json', true],
     scroll: true,
     stockbox: true,
-    heads: [4, 8, 9],
+    // The order table's trims column is hidden until a plan trims its bars.
+    heads: [4, 8, 10],
     emptyLastHead: ['', ''],
     bodies: [0, 0, 0],
     primary: true,
