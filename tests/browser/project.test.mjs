@@ -207,3 +207,28 @@ test('a project of 20,000 cut rows comes back whole through open and save', asyn
   assert.equal(saved.bytes.toString('utf8'), text);
   await page.close();
 });
+
+test("the saw's terms are saved when set and opened again; a file without them opens with the fields empty", async () => {
+  const page = await startedPage();
+  const saw = () => page.evaluate(() => ['trimFront', 'trimEnd', 'grip'].map((id) => document.getElementById(id).value));
+  const plainSave = JSON.parse((await downloadOf(page, '#save')).bytes.toString('utf8'));
+  assert.deepEqual(Object.keys(plainSave), ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows']);
+
+  await page.fill('#trimFront', '10');
+  await page.fill('#trimEnd', '0');
+  await page.fill('#grip', '200.5');
+  const file = await downloadOf(page, '#save');
+  const doc = JSON.parse(file.bytes.toString('utf8'));
+  assert.deepEqual(Object.keys(doc).slice(6), ['trimFront', 'grip']);
+  assert.deepEqual([doc.trimFront, doc.grip], ['10', '200.5']);
+
+  await page.fill('#trimFront', '1');
+  await page.fill('#trimEnd', '2');
+  await openFile(page, file.path);
+  assert.deepEqual(await saw(), ['10', '', '200.5']);
+
+  await openFile(page, { name: 'old.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(plainSave)) });
+  assert.deepEqual(await saw(), ['', '', '']);
+  assert.equal(await planShown(page), false);
+  await page.close();
+});
