@@ -1,13 +1,14 @@
 // The saw's terms on the page: the trims drawn hatched at both ends of every
 // bar, their legend swatch, totals box, order column and pattern details, in
-// Turkish and Arabic and in print; with no trim set, the plan is drawn as before.
+// Turkish and Arabic and in print; with no trim set, the plan is drawn as
+// before; and the fields through the run, under every strategy.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileBrowser, openPage } from './chromium.mjs';
+import { fileBrowser, openPage, started } from './chromium.mjs';
 import { part, pattern, order, plan, withSawTerms } from './plans.mjs';
 
 // Two patterns of 6,000 mm bars with a 5 mm kerf: three bars leave 1,990 mm
@@ -22,8 +23,9 @@ const plain = plan(
 );
 const trimmedPlan = withSawTerms(plain, 10, 5, 200);
 
+// The page that hand-made plans are drawn on; runs get pages of their own.
 let page;
-fileBrowser(async (browser) => {
+const browser = fileBrowser(async (browser) => {
   page = await openPage(browser);
 });
 
@@ -206,4 +208,79 @@ test('the print shows the hatching of the trims and their swatch', async () => {
   assert.notDeepEqual(await blank('#legend span:last-child'), noTrims, 'the swatch prints');
   rmSync(dir, { recursive: true });
   await draw(trimmedPlan);
+});
+
+async function runWith(page, fields, priority = 'best') {
+  for (const [id, value] of Object.entries(fields)) await page.fill(`#${id}`, value);
+  await page.selectOption('#priority', priority);
+  await page.click('#run');
+  await page.waitForFunction(() => result !== null || document.getElementById('error').textContent !== '', null, {
+    timeout: 120000,
+  });
+}
+
+const saw = { trimFront: '10', trimEnd: '10', grip: '200' };
+
+test('trims of 10 mm and a grip of 200 mm on the sample give bars the saw can cut, drawn with their trims, under every strategy', async () => {
+  const live = await started(await openPage(browser()));
+  for (const priority of ['best', 'short', 'long', 'optimal', 'stock']) {
+    await runWith(live, saw, priority);
+    const r = await live.evaluate(() => result);
+    assert.ok(r, `${priority}: ${await live.textContent('#error')}`);
+    assert.deepEqual([r.trimFront, r.trimEnd, r.grip], [10000, 10000, 200000], priority);
+    for (const p of r.patterns) {
+      assert.equal(p.trims, 20000, priority);
+      assert.equal(p.net + p.kerf + p.trims + p.rem, p.S, priority);
+      const behind = p.rem + r.trimEnd;
+      assert.ok(behind === 0 || behind >= r.grip, `${priority}: ${behind / 1000} mm behind the last piece`);
+    }
+    const look = await live.evaluate(() => ({
+      ends: [...document.querySelectorAll('#patterns .strip')].map((s) => [s.firstElementChild.className, s.lastElementChild.className]),
+      legend: document.querySelector('#legend span:last-child').textContent,
+      box: [...document.querySelectorAll('#stats .stat')].find((s) => s.firstChild.textContent === 'Kırpma payları')?.lastChild.textContent,
+      rows: [...document.querySelectorAll('#orders tr')].map((tr) => tr.cells.length),
+    }));
+    assert.deepEqual(look.ends, r.patterns.map(() => ['seg trim', 'seg trim']), priority);
+    assert.equal(look.legend, 'Kırpma', priority);
+    const bars = r.patterns.reduce((n, p) => n + p.count, 0);
+    assert.equal(look.box, (await live.evaluate((m) => fmtMetres(m), bars * 20000)) + ' m', priority);
+    assert.deepEqual(look.rows, r.orders.map(() => 10), priority);
+    for (const o of r.orders) assert.equal(o.net + o.cut + o.trims + o.rem, o.bars * o.S, priority);
+  }
+  assert.deepEqual(live.errors, []);
+  await live.close();
+});
+
+test('a trim or grip that is no length, or trims that leave the default bar no room, are refused in the language shown', async () => {
+  const live = await started(await openPage(browser()));
+  const cases = [
+    [{ trimFront: '-1' }, 125],
+    [{ trimFront: '', trimEnd: '-0.5' }, 125],
+    [{ trimEnd: '', grip: '-200' }, 125],
+    [{ grip: '', trimFront: '3000', trimEnd: '3000' }, 126],
+  ];
+  for (const lang of ['tr', 'en', 'ar']) {
+    await live.selectOption('#language', lang);
+    for (const [fields, text] of cases) {
+      await runWith(live, fields);
+      assert.equal(await live.textContent('#error'), await live.evaluate((n) => T(n), text), `${lang} ${JSON.stringify(fields)}`);
+      assert.equal(await live.evaluate(() => result), null);
+      assert.ok(await live.evaluate(() => document.getElementById('summary').classList.contains('hidden')));
+    }
+    await runWith(live, { trimFront: '', trimEnd: '' });
+  }
+  await live.close();
+});
+
+test('with the fields empty or 0 the sample is planned and drawn as at start-up', async () => {
+  const live = await started(await openPage(browser()));
+  const shown = () => live.evaluate(() => document.getElementById('summary').outerHTML + document.getElementById('visual').outerHTML);
+  const atStart = await shown();
+  for (const value of ['', '0']) {
+    await runWith(live, { trimFront: value, trimEnd: value, grip: value });
+    const r = await live.evaluate(() => result);
+    assert.deepEqual(['trimFront', 'trimEnd', 'grip'].filter((key) => key in r), [], value);
+    assert.equal(await shown(), atStart, value);
+  }
+  await live.close();
 });
