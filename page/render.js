@@ -12,7 +12,7 @@ const palette = [
 ];
 const remnantColor = '#b0bec5';
 // Hatching sets the trims apart from pieces, remnants and offcuts alike.
-const trimColor = 'repeating-linear-gradient(45deg, #78909c 0 2px, #eceff1 2px 6px)';
+const trimColor = 'repeating-linear-gradient(45deg, #8fa3ad 0 2px, #f1f4f5 2px 7px)';
 
 // Positions D1 to D10 (leading zeros allowed) take the palette; any other gets a stable hashed hue.
 export function color(p) {

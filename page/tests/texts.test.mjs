@@ -364,8 +364,8 @@ test('the texts of the piece labels are written in each language, sizes as on th
 });
 
 // The trims of a pattern are named on the line of its other lengths, which
-// writes "label: figure mm"; in Arabic the sum stands in a left-to-right
-// isolate, so the front trim is read first, on the left, as on the strip.
+// writes "label: figure mm" in every language; in Arabic the sum runs right
+// to left as those lengths do, the front trim read first.
 test('the texts of the saw\'s terms are written in each language', () => {
   const scripts = { ar: /\p{Script=Arabic}/u, ru: /\p{Script=Cyrillic}/u, zh: /\p{Script=Han}/u };
   for (const code of codes) {
@@ -373,8 +373,7 @@ test('the texts of the saw\'s terms are written in each language', () => {
       if (code !== 'en') assert.notEqual(LANG[code][n], LANG.en[n], `${code} ${n} is untranslated`);
       if (scripts[code]) assert.match(LANG[code][n], scripts[code], `${code} ${n}`);
     }
-    const sum = code === 'ar' ? ': \u2066{f} + {e} mm\u2069' : ': {f} + {e} mm';
-    assert.ok(LANG[code][132].endsWith(sum), `${code} 132`);
+    assert.ok(LANG[code][132].endsWith(': {f} + {e} mm'), `${code} 132`);
   }
   assert.equal(LANG.en[127], 'Front trim (mm)');
   assert.equal(LANG.en[133], 'No remnant reaches the minimum offcut length.');

@@ -145,7 +145,7 @@ test('an offcut list with no entries says that no remnant reaches the minimum le
 });
 
 // The screenshot is kept in the build tree, to be looked at.
-test('in Arabic the trims stand at the same ends of the strip and their sum reads left to right', async () => {
+test('in Arabic the trims stand at the same ends of the strip and are named as the other lengths', async () => {
   await draw(trimmedPlan, 'ar');
   const look = await page.evaluate(() => {
     const strip = document.querySelector('#patterns .strip').getBoundingClientRect();
@@ -160,7 +160,7 @@ test('in Arabic the trims stand at the same ends of the strip and their sum read
   });
   // The strip's border is a pixel on either side.
   assert.deepEqual(look.ends, [1, 1]);
-  assert.ok(look.details.includes(' · التشذيب: \u206610 + 5 mm\u2069 · '), look.details);
+  assert.ok(look.details.includes(' · التشذيب: 10 + 5 mm · '), look.details);
   assert.deepEqual([look.legend, look.box, look.head], ['تشذيب', 'إجمالي التشذيب', 'التشذيب مم']);
   const dir = join(process.env.QZ_BUILD ?? 'build', 'screenshots');
   mkdirSync(dir, { recursive: true });
