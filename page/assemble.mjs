@@ -5,6 +5,7 @@
 //
 //   node page/assemble.mjs --wasm build/wasm/engine.wasm --out build/page/qz.html
 import { parse } from 'acorn';
+import { buildSync } from 'esbuild';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { deflateRawSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
@@ -157,7 +158,11 @@ function checkNames(modules, reserved) {
   }
 }
 
-const pageSet = { what: 'page', names: moduleOrder, reserved: ['engineModule', 'workerSource', 'samplePlan'] };
+const pageSet = {
+  what: 'page',
+  names: moduleOrder,
+  reserved: ['engineModule', 'workerSource', 'samplePlan', 'barcodeLibrary'],
+};
 const workerSet = { what: 'worker', names: workerOrder, reserved: [] };
 
 // The modules' bodies as one classic script in one scope, in the given order.
@@ -196,10 +201,29 @@ function compileEngine() {
 // while that script is still to come.
 const engineStart = `'use strict';\nconst engineModule = (${compileEngine})();\nengineModule.catch(() => {});\n`;
 
-function pageScript(modules, worker, samplePlan) {
+// The libraries from npm that the page draws with, bundled into one script
+// that declares the one name barcodeLibrary: Code128Auto, the Code 128
+// encoder of JsBarcode alone, which picks the code sets that give the
+// shortest symbol and hands back its modules, without the library's renderers.
+export function bundleLibraries() {
+  const entry = "export { default as Code128Auto } from 'jsbarcode/bin/barcodes/CODE128/CODE128_AUTO.js';";
+  const { outputFiles } = buildSync({
+    stdin: { contents: entry, resolveDir: dirname(fileURLToPath(import.meta.url)) },
+    bundle: true,
+    format: 'iife',
+    globalName: 'barcodeLibrary',
+    minify: true,
+    charset: 'ascii',
+    legalComments: 'none',
+    write: false,
+  });
+  return outputFiles[0].text;
+}
+
+function pageScript(modules, worker, samplePlan, libraries) {
   const workerSource = `'use strict';\n${joinModules(worker, workerSet)}\n${workerStart}\n`;
   return `'use strict';\nconst workerSource = ${JSON.stringify(workerSource)};\n`
-    + `const samplePlan = ${JSON.stringify(samplePlan)};\n\n${joinModules(modules, pageSet)}`;
+    + `const samplePlan = ${JSON.stringify(samplePlan)};\n${libraries.trim()}\n\n${joinModules(modules, pageSet)}`;
 }
 
 // The sample project's job and the plan the engine makes of it, which the
@@ -284,12 +308,13 @@ function asciiScript(script) {
   return escaped;
 }
 
-// sources: { html, css, logo (bytes), wasm (bytes), samplePlan, modules and worker: [{ name, text }] }
+// sources: { html, css, logo (bytes), wasm (bytes), samplePlan, libraries (script text),
+//            modules and worker: [{ name, text }] }
 export function assemble(sources) {
   if (Buffer.from(sources.wasm).subarray(0, 4).toString('latin1') !== '\0asm') {
     fail('the engine file is not a WebAssembly module');
   }
-  const script = asciiScript(pageScript(sources.modules, sources.worker, sources.samplePlan));
+  const script = asciiScript(pageScript(sources.modules, sources.worker, sources.samplePlan, sources.libraries));
   checkInline(sources.css, script);
   if (beyondAscii.test(sources.css)) fail('the style sheet holds a character beyond ASCII: write it as a CSS escape');
   let html = asciiMarkup(sources.html);
@@ -312,6 +337,7 @@ function readSources(dir, wasmFile) {
     wasm: readFileSync(wasmFile),
     modules: moduleOrder.map((name) => ({ name, text: text(name) })),
     worker: workerOrder.map((name) => ({ name, text: text(name) })),
+    libraries: bundleLibraries(),
   };
 }
 

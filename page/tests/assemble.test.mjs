@@ -6,7 +6,7 @@ import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
 import { inflateRawSync } from 'node:zlib';
-import { assemble, AssemblyError } from '../assemble.mjs';
+import { assemble, bundleLibraries, AssemblyError } from '../assemble.mjs';
 
 const html = `<!DOCTYPE html>
 <html lang="tr">
@@ -26,6 +26,8 @@ const samplePlan = {
   plan: { patterns: [], totalBars: 0 },
 };
 
+const libraries = bundleLibraries();
+
 function sources(change = {}) {
   return {
     html,
@@ -33,6 +35,7 @@ function sources(change = {}) {
     logo: Buffer.from('png'),
     wasm,
     samplePlan,
+    libraries,
     modules: [
       { name: 'state.js', text: "export let lang = 'tr';\nexport function setLang(code) {\n  lang = code;\n}\n" },
       {
@@ -74,6 +77,17 @@ test('the page inlines style, logo, engine, the sample plan and modules into one
   // The modules share one scope: app.js sees state.js's binding change.
   assert.equal(vm.runInNewContext(`${script}\nrun();`), 'en');
   assert.deepEqual(JSON.parse(vm.runInNewContext(`${script}\nJSON.stringify(samplePlan);`)), samplePlan);
+});
+
+// "D1-12" in Code 128: start B, three symbols in set B, a switch to set C,
+// one for 12, the check symbol, and the stop of 13 modules.
+test('the bundled barcode encoder stands in the page scope, before the modules, and encodes', () => {
+  const { script } = partsOf(assemble(sources(withModule('render.js', 'export const bars = () => barcodeLibrary;'))));
+  assert.ok(script.indexOf('barcodeLibrary=') < script.indexOf('// state.js'));
+  const modules = vm.runInNewContext(`${script}\nnew (bars().Code128Auto)('D1-12', {}).encode().data;`);
+  assert.equal(modules.length, 8 * 11 + 2);
+  assert.match(modules, /^11010010000/);
+  assert.match(modules, /1100011101011$/);
 });
 
 test('the script after the template removes it and compiles the engine from its text', async () => {
@@ -136,6 +150,7 @@ test('faults in the modules stop the assembly', () => {
     ['a worker module importing the page', withWorkerModule('more.js', "import { lang } from './state.js';"), /more\.js:1: imports '\.\/state\.js', which is not one of the worker modules/],
     ['a name declared twice in the worker', withWorkerModule('more.js', 'function init() {}'), /'init' is declared in both engine\.js and more\.js/],
     ['a module redeclaring the worker constant', withModule('render.js', 'let workerSource;'), /'workerSource'/],
+    ['a module redeclaring the bundled libraries', withModule('render.js', 'let barcodeLibrary;'), /'barcodeLibrary'/],
     ['a character beyond ASCII outside a literal', withModule('render.js', 'const\u00a0a = 1;'), /changes meaning when written in ASCII/],
     ['a character beyond ASCII after a backslash', withModule('render.js', "const a = '\\é';"), /changes meaning when written in ASCII/],
     ['a tagged template beyond ASCII', withModule('render.js', 'const a = String.raw`é`;'), /tagged template/],
