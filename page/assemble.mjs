@@ -24,6 +24,7 @@ const moduleOrder = [
   'tables.js',
   'quality.js',
   'render.js',
+  'barcode.js',
   'labels.js',
   'offcuts.js',
   'paste.js',

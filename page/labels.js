@@ -1,10 +1,14 @@
 // Piece labels: one per cut piece of the plan, in cutting order, laid out on
 // the pages of a few common label formats for the browser's print, and the
-// rows of the label CSV for the label printers' own programs.
+// rows of the label CSV for the label printers' own programs. Each piece is
+// known by its reference, its position and its running number within the
+// position in cutting order: the same for the same plan, and printed as a
+// Code 128 symbol beside the text.
 import { result } from './state.js';
 import { T, fill } from './texts.js';
 import { fmt, fmtMm } from './format.js';
 import { $, esc } from './dom.js';
+import { barcodeText, barcodeSvg } from './barcode.js';
 
 // Sizes in millimetres: the page, its columns and rows of labels, one label,
 // and the gap between columns. The grid stands in the middle of the page, as
@@ -25,12 +29,20 @@ export function labelFormatOf(id) {
 const labelsPerPage = (format) => format.grid[0] * format.grid[1];
 
 // Every piece of the plan in cutting order: pattern by pattern, bar by bar,
-// and along each bar as its strip is drawn.
+// and along each bar as its strip is drawn; each with its running number
+// within its position.
 function pieceLabels(plan) {
   const pieces = [];
+  const inPosition = new Map();
   plan.patterns.forEach((p, k) => {
     for (let bar = 1; bar <= p.count; bar++) {
-      for (const t of p.parts) for (let i = 0; i < t.n; i++) pieces.push({ p, number: k + 1, bar, t });
+      for (const t of p.parts) {
+        for (let i = 0; i < t.n; i++) {
+          const ordinal = (inPosition.get(t.poz) ?? 0) + 1;
+          inPosition.set(t.poz, ordinal);
+          pieces.push({ p, number: k + 1, bar, t, ordinal });
+        }
+      }
     }
   });
   return pieces;
@@ -38,21 +50,41 @@ function pieceLabels(plan) {
 
 const piecesPerBar = (p) => p.parts.reduce((n, t) => n + t.n, 0);
 
-// Where each pattern's pieces begin in cutting order, and how many there are:
-// the view finds a page's pieces from these, and never lists the pieces of a
-// plan that may hold millions.
+// Where each pattern's pieces begin in cutting order, how many there are, and
+// how many pieces of each of its positions come before it: the view finds a
+// page's pieces from these, and never lists the pieces of a plan that may
+// hold millions.
 function cuttingIndex(plan) {
   let total = 0;
-  const starts = plan.patterns.map((p) => {
-    const start = total;
+  const inPosition = new Map();
+  const starts = [];
+  const positionsBefore = plan.patterns.map((p) => {
+    starts.push(total);
     total += p.count * piecesPerBar(p);
-    return start;
+    const before = new Map(p.parts.map((t) => [t.poz, inPosition.get(t.poz) ?? 0]));
+    for (const t of p.parts) inPosition.set(t.poz, (inPosition.get(t.poz) ?? 0) + p.count * t.n);
+    return before;
   });
-  return { starts, total };
+  return { starts, total, positionsBefore };
+}
+
+// The running number within its position of the piece at place `place` of
+// part k of a bar of pattern p: the pieces of the position in the patterns
+// before, in the bars before, and on this bar before it.
+function ordinalAt(p, before, bar, k, place) {
+  const { poz } = p.parts[k];
+  let onBar = 0;
+  let earlier = 0;
+  p.parts.forEach((t, j) => {
+    if (t.poz !== poz) return;
+    onBar += t.n;
+    if (j < k) earlier += t.n;
+  });
+  return before.get(poz) + (bar - 1) * onBar + earlier + place + 1;
 }
 
 // The piece at place i of the cutting order, as pieceLabels gives it.
-function pieceAt(plan, starts, i) {
+function pieceAt(plan, { starts, positionsBefore }, i) {
   let low = 0;
   let high = starts.length - 1;
   while (low < high) {
@@ -64,17 +96,23 @@ function pieceAt(plan, starts, i) {
   const perBar = piecesPerBar(p);
   let place = (i - starts[low]) % perBar;
   const bar = Math.floor((i - starts[low]) / perBar) + 1;
-  for (const t of p.parts) {
-    if (place < t.n) return { p, number: low + 1, bar, t };
+  for (const [k, t] of p.parts.entries()) {
+    if (place < t.n) return { p, number: low + 1, bar, t, ordinal: ordinalAt(p, positionsBefore[low], bar, k, place) };
     place -= t.n;
   }
 }
 
+const pieceReference = ({ t, ordinal }) => `${barcodeText(t.poz)}-${ordinal}`;
+
 export function labelCsvRows(plan, project) {
-  const head = [106, 11, 10, 12, 55, 85, 86, 37, 107, 54, 2].map(T);
-  const body = pieceLabels(plan).map(({ p, number, bar, t }, i) => [
-    i + 1, t.poz, p.code, t.part, fmtMm(t.L), t.angle + '°', t.right + '°', number, bar, p.count, project,
-  ]);
+  const head = [106, 11, 10, 12, 55, 85, 86, 37, 107, 54, 2, 135].map(T);
+  const body = pieceLabels(plan).map((piece, i) => {
+    const { p, number, bar, t } = piece;
+    return [
+      i + 1, t.poz, p.code, t.part, fmtMm(t.L), t.angle + '°', t.right + '°', number, bar, p.count, project,
+      pieceReference(piece),
+    ];
+  });
   return [head, ...body];
 }
 
@@ -85,13 +123,20 @@ function drawEnds(t) {
     + `<span class="labelangle">${t.right}°</span>`;
 }
 
-function drawLabel({ p, number, bar, t }, project) {
+// The reference stands beside its symbol, in the same characters.
+function drawCode(piece) {
+  const reference = pieceReference(piece);
+  return `<span class="labelcode">${barcodeSvg(reference)}<b class="labelref">${esc(reference)}</b></span>`;
+}
+
+function drawLabel(piece, project) {
+  const { p, number, bar, t } = piece;
   return `<div class="piecelabel"><b class="labelpoz">${esc(t.poz)}</b>`
     + `<b class="labellength">${fmtMm(t.L)} mm</b>`
     + `<span class="labelpart">${esc(p.code)} · ${esc(t.part)}</span>`
     + `<span class="labelends">${drawEnds(t)}</span>`
     + `<span class="labelbar">${T(37)} ${number} · ${fill(105, { k: bar, count: p.count })}</span>`
-    + `<span class="labelproject">${project}</span></div>`;
+    + `<span class="labelproject">${project}</span>${drawCode(piece)}</div>`;
 }
 
 // Plans of thousands of pieces: pages are drawn a group at a time, as the
@@ -105,7 +150,7 @@ const labelsPerGroup = 24;
 const groupsAtOnce = 2;
 const nearLabels = '2000px 0px';
 
-let shown = { plan: null, format: null, starts: [], total: 0 };
+let shown = { plan: null, format: null, starts: [], total: 0, positionsBefore: [] };
 let waitingGroups = [];
 let labelGroupsNear = new Set();
 let labelWatch = null;
@@ -113,7 +158,7 @@ let labelWatch = null;
 const pagesPerGroup = (format) => Math.max(1, Math.floor(labelsPerGroup / labelsPerPage(format)));
 
 function drawLabelGroup(group) {
-  const { plan, format, starts, total } = shown;
+  const { plan, format, total } = shown;
   const perPage = labelsPerPage(format);
   const project = esc($('project').value);
   const first = group * pagesPerGroup(format) * perPage;
@@ -121,7 +166,7 @@ function drawLabelGroup(group) {
   let pages = '';
   for (let start = first; start < end; start += perPage) {
     let labels = '';
-    for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieceAt(plan, starts, i), project);
+    for (let i = start; i < Math.min(start + perPage, end); i++) labels += drawLabel(pieceAt(plan, shown, i), project);
     pages += `<div class="labelpage">${labels}</div>`;
   }
   return pages;

@@ -1669,6 +1669,22 @@ const sawWords = {
   ],
 };
 
+// Text 135, the label CSV's column of each piece's reference, which its
+// barcode holds.
+const referenceWords = {
+  tr: ['Parça referansı'],
+  en: ['Piece reference'],
+  de: ['Teilreferenz'],
+  fr: ['Référence de pièce'],
+  es: ['Referencia de pieza'],
+  it: ['Riferimento pezzo'],
+  pt: ['Referência da peça'],
+  ru: ['Обозначение детали'],
+  ar: ['مرجع القطعة'],
+  zh: ['零件标识'],
+  pl: ['Oznaczenie elementu'],
+};
+
 // The paste hint closes with the seven-column layout, spelled with the
 // language's own column headings so it always matches the cut table.
 function buildTexts(code) {
@@ -1681,6 +1697,7 @@ function buildTexts(code) {
     ...stockWords[code],
     ...offcutWords[code],
     ...sawWords[code],
+    ...referenceWords[code],
   ];
   const columns = [10, 11, 12, 13, 85, 86, 14].map((n) => texts[n]);
   texts[64] += ' | 7: ' + columns.join(' · ');

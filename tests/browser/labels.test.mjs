@@ -1,10 +1,11 @@
 // The piece labels in Chromium: the view and its toggle, cutting order,
 // angles, escaping, right to left, the printed pages of every format
-// measured in the PDF, the label CSV, and the format in the project file.
+// measured in the PDF, the label CSV, the pieces' references and their
+// barcodes decoded from the printed pages, and the format in the project file.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { readFileSync, writeFileSync, mkdtempSync, mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileBrowser, openPage, started } from './chromium.mjs';
@@ -64,14 +65,15 @@ test('the toggle shows one label per piece in cutting order in place of the plan
   assert.equal(await page.locator('#visual').isVisible(), false);
   assert.equal(await page.locator('#summary').isVisible(), true);
   assert.equal(await page.locator('#labelcount').textContent(), '9 etiket, 1 sayfa');
-  const piece = (poz, name, codeName, length, angles, pattern, bar, count) =>
-    `${poz} | ${length} mm | ${codeName} · ${name} | ${angles} | Tip ${pattern} · Boy ${bar} / ${count} | Yeni proje`;
+  const piece = (poz, name, codeName, length, angles, pattern, bar, count, n) =>
+    `${poz} | ${length} mm | ${codeName} · ${name} | ${angles} | Tip ${pattern} · Boy ${bar} / ${count} | Yeni proje`
+    + ` | ${poz}-${n}`;
   const bar1 = (bar) => [
-    piece('D1', 'Kasa', code, '2.000', '45°90°', 1, bar, 2),
-    piece('D1', 'Kasa', code, '2.000', '45°90°', 1, bar, 2),
-    piece('D2', 'Orta', code, '1.000', '90°90°', 1, bar, 2),
+    piece('D1', 'Kasa', code, '2.000', '45°90°', 1, bar, 2, 2 * bar - 1),
+    piece('D1', 'Kasa', code, '2.000', '45°90°', 1, bar, 2, 2 * bar),
+    piece('D2', 'Orta', code, '1.000', '90°90°', 1, bar, 2, bar),
   ];
-  const bar2 = (bar) => [piece('D3', 'Kanat', 'K 2', '1.500', '90°45°', 2, bar, 3)];
+  const bar2 = (bar) => [piece('D3', 'Kanat', 'K 2', '1.500', '90°45°', 2, bar, 3, bar)];
   const expected = [...bar1(1), ...bar1(2), ...bar2(1), ...bar2(2), ...bar2(3)];
   assert.deepEqual(await labelTexts(), expected);
   assert.equal(expected.length, orderPlan.totalPieces);
@@ -143,7 +145,7 @@ test('markup typed in names and the project shows on a label exactly as typed', 
     0
   );
   await draw(r, { project: '<i>p</i>' });
-  const expected = `${typed} | 500 mm | ${typed} · ${typed} | 90°90° | Tip 1 · Boy 1 / 1 | <i>p</i>`;
+  const expected = `${typed} | 500 mm | ${typed} · ${typed} | 90°90° | Tip 1 · Boy 1 / 1 | <i>p</i> | ${typed}-1`;
   assert.deepEqual(await labelTexts(), [expected]);
   assert.equal(await page.locator('.piecelabel i, .piecelabel b b').count(), 0);
 });
@@ -159,7 +161,7 @@ test('in Arabic a label reads right to left, its length and drawing left to righ
     };
   });
   assert.deepEqual(look, {
-    texts: ['D1', '2.000 mm', 'T64 F 01 · Kasa', '45°90°', 'النمط 1 · القضيب 1 من 2', 'Yeni proje'],
+    texts: ['D1', '2.000 mm', 'T64 F 01 · Kasa', '45°90°', 'النمط 1 · القضيب 1 من 2', 'Yeni proje', 'D1-1'],
     pozRight: true,
     directions: ['ltr', 'ltr', 'rtl'],
   });
@@ -273,21 +275,22 @@ async function downloadOf(button) {
 test('the label CSV holds one quoted row per piece in cutting order, in the current language', async () => {
   await draw(orderPlan, { project: 'Mutfak "A"; 2' });
   const rows = [
-    [1, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 1, 2],
-    [2, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 1, 2],
-    [3, 'D2', code, 'Orta', '1.000', '90°', '90°', 1, 1, 2],
-    [4, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 2, 2],
-    [5, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 2, 2],
-    [6, 'D2', code, 'Orta', '1.000', '90°', '90°', 1, 2, 2],
-    [7, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 1, 3],
-    [8, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 2, 3],
-    [9, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 3, 3],
-  ].map((row) => [...row, 'Mutfak ""A""; 2']);
+    [1, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 1, 2, 'D1-1'],
+    [2, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 1, 2, 'D1-2'],
+    [3, 'D2', code, 'Orta', '1.000', '90°', '90°', 1, 1, 2, 'D2-1'],
+    [4, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 2, 2, 'D1-3'],
+    [5, 'D1', code, 'Kasa', '2.000', '45°', '90°', 1, 2, 2, 'D1-4'],
+    [6, 'D2', code, 'Orta', '1.000', '90°', '90°', 1, 2, 2, 'D2-2'],
+    [7, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 1, 3, 'D3-1'],
+    [8, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 2, 3, 'D3-2'],
+    [9, 'D3', 'K 2', 'Kanat', '1.500', '90°', '45°', 2, 3, 3, 'D3-3'],
+  ].map((row) => [...row.slice(0, -1), 'Mutfak ""A""; 2', row.at(-1)]);
   const csvOf = (head) => '\uFEFF' + [head, ...rows].map((row) => row.map((v) => `"${v}"`).join(';')).join('\r\n');
   const turkish = await downloadOf('#labelcsv');
   assert.equal(turkish.name, 'QZ_Etiket.csv');
   const headTr = [
     'Parça no', 'Poz', 'Profil kodu', 'Parça', 'Kesim mm', 'Sol açı', 'Sağ açı', 'Tip', 'Boy no', 'Kaç boy', 'Proje',
+    'Parça referansı',
   ];
   assert.equal(turkish.bytes.toString('utf8'), csvOf(headTr));
   assert.deepEqual([...turkish.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
@@ -295,7 +298,7 @@ test('the label CSV holds one quoted row per piece in cutting order, in the curr
   await draw(orderPlan, { project: 'Mutfak "A"; 2', language: 'en' });
   const headEn = [
     'Piece no.', 'Position', 'Profile code', 'Part', 'Cut mm', 'Left angle', 'Right angle', 'Pattern', 'Bar no.',
-    'Stock bars', 'Project',
+    'Stock bars', 'Project', 'Piece reference',
   ];
   assert.equal((await downloadOf('#labelcsv')).bytes.toString('utf8'), csvOf(headEn));
   await draw(orderPlan);
@@ -337,11 +340,132 @@ test('a long list of labels is as high waiting as drawn, and shows the labels sc
     await far.scrollIntoViewIfNeeded();
     await far.locator('.piecelabel').first().waitFor();
     // Group 300 begins with piece 300 × 24 + 1: bar 361, its first piece.
-    assert.match(await far.locator('.piecelabel').first().textContent(), /^D1250 mm.*Boy 361 \/ 500/);
+    assert.match(await far.locator('.piecelabel').first().textContent(), /^D1250 mm.*Boy 361 \/ 500.*D1-361$/);
     await page.evaluate(() => dispatchEvent(new Event('beforeprint')));
     assert.equal(await page.locator('.piecelabel').count(), 10000, format);
     assert.equal(await height(), waiting, format);
   }
   await page.evaluate(() => window.scrollTo(0, 0));
+  await draw(orderPlan);
+});
+
+// The pages of a PDF as grey images of 300 dots an inch, each the netpbm
+// PGM that pdftoppm writes: { width, height, pixels }.
+function pdfImages(pdf, into) {
+  mkdirSync(into);
+  execFileSync('pdftoppm', ['-r', '300', '-gray', '-', join(into, 'page')], { input: pdf, maxBuffer: 1 << 28 });
+  return readdirSync(into).sort().map((name) => {
+    const bytes = readFileSync(join(into, name));
+    const [header, width, height] = /^P5\s(\d+)\s(\d+)\s255\s/.exec(bytes.toString('latin1', 0, 40));
+    return { width: +width, height: +height, pixels: bytes.subarray(header.length) };
+  });
+}
+
+function writeCrop({ width, pixels }, [x, y, w, h], file) {
+  const rows = Array.from({ length: h }, (_, r) => pixels.subarray((y + r) * width + x, (y + r) * width + x + w));
+  writeFileSync(file, Buffer.concat([Buffer.from(`P5\n${w} ${h}\n255\n`), ...rows]));
+}
+
+// The Code 128 symbols that zbar finds in each file, with the way it read
+// them: UP is left to right, DOWN a symbol drawn mirrored.
+function decoded(files) {
+  const args = ['--xml', '-q', '-Sdisable', '-Scode128.enable', ...files];
+  const { stdout } = spawnSync('zbarimg', args, { encoding: 'utf8', maxBuffer: 1 << 26 });
+  const found = new Map(files.map((f) => [f, []]));
+  for (const [, file, symbols] of stdout.matchAll(/<source href='([^']*)'>([\s\S]*?)<\/source>/g)) {
+    const each = /<symbol type='([^']*)'[^>]* orientation='([^']*)'><data><!\[CDATA\[([\s\S]*?)\]\]><\/data>/g;
+    found.set(file, [...symbols.matchAll(each)].map(([, type, orientation, data]) => ({ type, orientation, data })));
+  }
+  return found;
+}
+
+// pdftotext writes its words as markup.
+const unescaped = (text) =>
+  text.replace(/&(lt|gt|quot|apos|amp);/g, (_, name) => ({ lt: '<', gt: '>', quot: '"', apos: "'", amp: '&' })[name]);
+
+// The label CSV's rows, fields unquoted, the heading first.
+const csvRows = (bytes) =>
+  bytes.toString('utf8').slice(1).split('\r\n').map((line) => [...line.matchAll(/"((?:[^"]|"")*)"/g)].map((m) => m[1].replaceAll('""', '"')));
+
+// Positions repeated within and across bars and codes; one holding
+// characters beyond ASCII and a %, one the markup characters.
+const referencePlan = plan(
+  [
+    pattern(code, 6000, 'inventory', 3, [part('D1', 'Kasa', 2000, '45', '90', 2), part('Köşe %2', 'Orta', 1000, '90', '90', 1)], 0),
+    pattern('K 2', 5000, 'purchase', 2, [part('D1', 'Kanat', 1500, '90', '45', 1), part('<P&3>', 'X', 1200, '90', '90', 1)], 0),
+  ],
+  [order(code, 6000, 3, 3, 15000, 0), order('K 2', 5000, 2, 0, 5400, 0)],
+  0
+);
+
+test('the reference is the position and the running number of the piece within it, in ASCII', async () => {
+  await draw(referencePlan);
+  const references = csvRows((await downloadOf('#labelcsv')).bytes).slice(1).map((row) => row.at(-1));
+  const corner = 'K%C3%B6%C5%9Fe %252';
+  assert.deepEqual(references, [
+    'D1-1', 'D1-2', `${corner}-1`, 'D1-3', 'D1-4', `${corner}-2`, 'D1-5', 'D1-6', `${corner}-3`,
+    'D1-7', '<P&3>-1', 'D1-8', '<P&3>-2',
+  ]);
+  const printed = await page.$$eval('#labelsheets .labelref', (refs) => refs.map((r) => r.textContent));
+  assert.deepEqual(printed, references);
+});
+
+// Each label's cell is cut from the printed page and decoded alone: it holds
+// one symbol, read left to right, whose value is the reference printed on the
+// label's last line, beside the bars, and the CSV's for that piece. The sample
+// fills 25 sheets; the other formats print the plan above, in both directions.
+test('every label of every format carries a barcode that reads as its reference and its CSV row', async () => {
+  const formats = {
+    'a4-3x8': [[210, 297], [3, 8], [70, 37], 0],
+    'a4-3x7': [[210, 297], [3, 7], [70, 42.3], 0],
+    'a4-2x7': [[210, 297], [2, 7], [99.1, 38.1], 2.5],
+    'roll-62': [[62, 40], [1, 1], [62, 40], 0],
+    'label-100x50': [[100, 50], [1, 1], [100, 50], 0],
+  };
+  const cases = [
+    ['a4-3x8', 'tr', 'sample'],
+    ...Object.keys(formats).flatMap((format) => [[format, 'tr', referencePlan], [format, 'ar', referencePlan]]),
+  ];
+  const dots = (mm) => Math.round((mm * 300) / 25.4);
+  for (const [format, language, r] of cases) {
+    const where = `${format} ${language}`;
+    const [[pageWidth, pageHeight], [columns, rows], [width, height], gap] = formats[format];
+    if (r === 'sample') {
+      await draw(orderPlan, { format, language });
+      await page.click('#sample');
+      await page.waitForFunction(() => result?.totalPieces === 600);
+    } else await draw(r, { format, language });
+    const references = csvRows((await downloadOf('#labelcsv')).bytes).slice(1).map((row) => row.at(-1));
+    const pdf = await page.pdf({ preferCSSPageSize: true, timeout: 0 });
+    const words = pdfWords(pdf);
+    const into = mkdtempSync(join(dir, 'print-'));
+    const images = pdfImages(pdf, join(into, 'pages'));
+    const perPage = columns * rows;
+    assert.equal(images.length, Math.ceil(references.length / perPage), where);
+    const left = (pageWidth - columns * width - (columns - 1) * gap) / 2;
+    const top = (pageHeight - rows * height) / 2;
+    const cells = [];
+    images.forEach((image, k) => {
+      for (let place = 0; place < Math.min(perPage, references.length - k * perPage); place++) {
+        const [column, row] = [place % columns, Math.floor(place / columns)];
+        const shown = language === 'ar' ? columns - 1 - column : column;
+        const [x, y] = [left + shown * (width + gap), top + row * height];
+        const file = join(into, `${k}-${place}.pgm`);
+        writeCrop(image, [dots(x), dots(y), dots(width), dots(height)], file);
+        // The words of the cell's last line, left to right.
+        const inCell = words[k].words.filter((w) => w.x0 >= pt(x) && w.x1 <= pt(x + width) && w.y0 >= pt(y) && w.y1 <= pt(y + height));
+        const last = Math.max(...inCell.map((w) => w.y0));
+        const line = inCell.filter((w) => Math.abs(w.y0 - last) < 1).sort((a, b) => a.x0 - b.x0);
+        cells.push({ file, piece: k * perPage + place, printed: unescaped(line.map((w) => w.text).join(' ')) });
+      }
+    });
+    const found = decoded(cells.map((c) => c.file));
+    for (const { file, piece, printed } of cells) {
+      const expected = [{ type: 'CODE-128', orientation: 'UP', data: references[piece] }];
+      assert.deepEqual(found.get(file), expected, `${where}, piece ${piece + 1}`);
+      assert.equal(printed, references[piece], `${where}, piece ${piece + 1}`);
+    }
+    assert.equal(new Set(references).size, references.length, where);
+  }
   await draw(orderPlan);
 });
