@@ -22,8 +22,8 @@ function barPath(modules) {
   return d;
 }
 
-// The symbol of an ASCII text, as wide as its modules and quiet zones (the
-// style sheet sets a module's width and the bars' height through --modules).
+// The symbol of an ASCII text: the style sheet makes it --modules times the
+// format's module wide, quiet zones included, and sets the bars' height.
 export function barcodeSvg(text) {
   const modules = new barcodeLibrary.Code128Auto(text, {}).encode().data;
   const width = modules.length + 2 * quietModules;
