@@ -219,6 +219,15 @@ public:
   virtual void progress(std::int64_t steps, units gap, const std::function<Plan()>& best) = 0;
 };
 
+// Under the saw's terms the greedy strategies place each piece as before, in
+// the tightest open bar that takes it, and a bar takes it where the piece
+// fills its room exactly or leaves room for the grip's band; a new bar comes
+// from the stock length the strategy chooses among those that take the
+// piece ("short" the shortest, "long" the longest, "fit" the one whose room
+// leaves the least over whole pieces), or is bought at the default length.
+// A run of pieces of one item goes into a bar while each leaves it clear of
+// the band, and one more where that one fills it.
+//
 // "best" chooses among "short", "long" and "fit" per code; "optimal" searches
 // each code for the packing with the least material, starting from "best";
 // "stock" for the packing that buys the least and, at that purchase, uses

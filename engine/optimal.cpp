@@ -46,7 +46,10 @@ struct Code {
   // Under "stock" with bars on hand: the least purchase comes first, and
   // the search for material keeps within the purchase found.
   bool byPurchase = false;
-  solver::Problem searched; // problem, or problem within that purchase
+  // The problem the proofs are made on: with the grip's band, whose refused
+  // loads no relaxation prices exactly, left out, which only weakens them.
+  solver::Problem relaxed;
+  solver::Problem searched; // relaxed, or relaxed within that purchase
   units purchase = 0;       // no packing buys less, where bars are on hand
 
   bool tractable() const { return solver::tractable(problem); }
@@ -225,12 +228,35 @@ Result<Plan> assemble(const std::vector<Code>& codes, const Settings& settings, 
 // search for material then keeps within; the steps taken.
 template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
   solver::Steps bound(solver::sized(assessSteps, c.problem), progressEvery, tick);
-  c.purchase = solver::purchaseBound(c.problem, c.pool, c.bestRank.bought, bound);
+  c.purchase = solver::purchaseBound(c.relaxed, c.pool, c.bestRank.bought, bound);
   solver::Steps search(solver::sized(purchaseSearchSteps, c.problem), progressEvery,
                        [&](std::int64_t done) { tick(bound.done() + done); });
-  c.outcome.best = solver::leastPurchase(c.problem, c.purchase, c.outcome.best, c.pool, search);
-  c.searched = solver::withPurchase(c.problem, solver::boughtBars(c.problem, c.outcome.best));
+  c.outcome.best = solver::leastPurchase(c.relaxed, c.purchase, c.outcome.best, c.pool, search);
+  c.searched = solver::withPurchase(c.relaxed, solver::boughtBars(c.problem, c.outcome.best));
   return bound.done() + search.done();
+}
+
+// Where the packing found has a bar in the grip's band, the search runs
+// again within the band, from "best", for a packing that can be cut; what it
+// proves there is not a proof, and the bound stays the relaxed one.
+template <class Tick> std::int64_t cuttable(Code& c, units K, std::int64_t codeSteps, Tick& tick) {
+  solver::Problem within = c.searched;
+  within.band = c.problem.band;
+  solver::Outcome o;
+  o.best = solutionOf(c, K);
+  o.used = c.bestRank.material;
+  o.bound = c.outcome.bound;
+  o.relaxed = false;
+  std::vector<solver::Cut> pool;
+  solver::Steps steps(codeSteps > 0 ? codeSteps : solver::sized(searchSteps, c.problem),
+                      progressEvery, tick);
+  solver::improve(within, pool, o, steps);
+  bool better =
+      solver::valid(c.problem, o.best) && c.better(solver::rank(c.problem, o.best), c.bestRank);
+  c.outcome.best = better ? std::move(o.best) : solutionOf(c, K);
+  c.outcome.used = solver::rank(c.problem, c.outcome.best).material;
+  c.outcome.proven = false;
+  return steps.done();
 }
 
 } // namespace
@@ -255,7 +281,7 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
       return Result<Plan>::fail(47);
     // The rows were read once already, so they read again without fault.
     Reading reading = std::move(*readRows(rows, settings, stock).value);
-    Code c{std::move(reading.codes.front()), std::move(*best.value), {}, {}, {}, {}, {}, {}, 0};
+    Code c{std::move(reading.codes.front()), std::move(*best.value), {}, {}, {}, {}, {}, {}, {}, 0};
     std::vector<std::pair<units, std::int64_t>> pieceList;
     for (const Item& item : c.items.items)
       pieceList.push_back({item.L, item.n});
@@ -273,7 +299,9 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
       c.bestRank = solver::rank(c.problem, c.outcome.best);
     }
     c.byPurchase = goal == Goal::purchase && solver::hasOnHand(c.problem) && c.tractable();
-    c.searched = c.problem;
+    c.relaxed = c.problem;
+    c.relaxed.band = 0;
+    c.searched = c.relaxed;
     if (solver::hasOnHand(c.problem) && !c.byPurchase)
       c.purchase = purchaseBoundOf(c.problem, c.bestRank.bought);
     codes.push_back(std::move(c));
@@ -308,13 +336,8 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
                         progressEvery, tick);
     solver::improve(c.searched, c.pool, c.outcome, steps);
     base += steps.done();
-    // Where the grip's band refuses loads, the relaxation's cuts and the
-    // search's fillings may not all be cuttable: such a packing is not taken.
-    if (!solver::valid(c.problem, c.outcome.best)) {
-      c.outcome.best = solutionOf(c, K);
-      c.outcome.used = c.bestRank.material;
-      c.outcome.proven = false;
-    }
+    if (!solver::valid(c.problem, c.outcome.best))
+      base += cuttable(c, K, codeSteps, tick);
     // Outside the proof: the same material, purchase and bars as fewer, longer offcuts.
     solver::lessScrap(c.problem, c.outcome.best);
   }

@@ -48,6 +48,18 @@ function barLengths({ pieces, K, D, stock }) {
     .map(([S, limit]) => ({ S, limit: Math.min(limit, total) }));
 }
 
+// The cuts a bar of length S takes under the saw's terms of inst (in mm,
+// none where absent): loads within the room between the trims, less what
+// the grip keeps beyond an end trim, and none that leaves behind the last
+// piece less than the grip.
+function cutsOf(inst, costs, demand, S) {
+  const { front = 0, end = 0, grip = 0 } = inst.saw ?? {};
+  const room = S - front - (end > 0 ? Math.max(end, grip) : 0);
+  const band = end > 0 ? 0 : grip;
+  const load = (a) => a.reduce((sum, n, i) => sum + n * costs[i], 0);
+  return patternsOf(costs, demand, Math.max(room, 0)).filter((a) => load(a) === room || load(a) <= room - band);
+}
+
 function patternsOf(costs, demand, S) {
   const out = [];
   const count = new Array(costs.length).fill(0);
@@ -71,7 +83,7 @@ function model(inst, integer) {
   const lengths = barLengths(inst);
   const columns = [];
   lengths.forEach(({ S }, j) => {
-    for (const a of patternsOf(costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a });
+    for (const a of cutsOf(inst, costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a });
   });
   const rows = demand.map((d, i) => {
     const terms = columns.filter((c) => c.a[i] > 0).map((c) => `${c.a[i]} ${c.name}`);
@@ -109,7 +121,9 @@ function plan(inst, priority) {
   const rows = inst.pieces.map((p, i) => ['A', `P${i}`, 'X', String(p.L), String(p.n)]);
   const stockMap = new Map(inst.stock.length ? [['A', inst.stock.map(({ S, n }) => ({ S: S * 1000, n }))]] : []);
   try {
-    return engine.optimize(rows, { S: inst.D * 1000, K: inst.K * 1000 }, stockMap, priority);
+    const { front = 0, end = 0, grip = 0 } = inst.saw ?? {};
+    const saw = { trimFront: front * 1000, trimEnd: end * 1000, grip: grip * 1000 };
+    return engine.optimize(rows, { S: inst.D * 1000, K: inst.K * 1000, ...saw }, stockMap, priority);
   } catch (e) {
     if (e.text === undefined) throw e;
     return null;
@@ -153,7 +167,7 @@ function purchaseModel(inst, integer, boughtAtMost) {
   const columns = [];
   lengths.forEach(({ S, bought }, j) => {
     if (S < smallest) return;
-    for (const a of patternsOf(costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a, bought });
+    for (const a of cutsOf(inst, costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a, bought });
   });
   const rows = demand.map((d, i) => {
     const terms = columns.filter((c) => c.a[i] > 0).map((c) => `${c.a[i]} ${c.name}`);
@@ -218,4 +232,48 @@ test('the Petersen gadget: HiGHS puts its relaxation a bar below the optimum the
     const q = plan(inst, 'optimal').quality[0];
     assert.deepEqual([q.bound, q.used, q.proven], [4 * S * 1000, 4 * S * 1000, true], `seed ${seed}`);
   }
+});
+
+// Trims of up to 20 mm, a grip of up to 400 mm, the end trim now and then
+// left out so that a piece may end a bar: "optimal" cuts HiGHS's least
+// material, "stock" buys its least purchase and at it cuts its least
+// material, and no bound passes the optimum. Without an end trim the grip
+// refuses a band of loads below a bar's room, which the relaxation cannot
+// price exactly: there the plans are checked against the optimum, not held
+// to it, and a proof must be true.
+test('under the saw\'s terms "optimal" and "stock" meet HiGHS\'s integer optimum', () => {
+  let compared = 0;
+  let exact = 0;
+  for (let seed = 1; seed <= 80; seed++) {
+    const next = random(seed * 31);
+    const pick = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
+    const inst = { ...instance(seed), saw: { front: pick(0, 20), end: pick(0, 1) ? pick(1, 20) : 0, grip: pick(0, 3) ? pick(20, 400) : 0 } };
+    const best = plan(inst, 'best');
+    if (!best) continue;
+    const band = inst.saw.end === 0 && inst.saw.grip > 0;
+    const meets = (actual, optimum, what) => {
+      if (!band) assert.equal(actual.used, optimum, `seed ${seed}: ${what}`);
+      assert.ok(actual.bound <= optimum && actual.used >= optimum, `seed ${seed}: ${what} bounds`);
+      assert.ok(!actual.proven || actual.used === optimum, `seed ${seed}: ${what} proven`);
+    };
+    const ip = model(inst, true);
+    assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
+    const least = Math.round(ip.ObjectiveValue) * 1000;
+    meets(plan(inst, 'optimal').quality[0], least, 'material of "optimal"');
+    assert.ok(best.quality[0].bound <= least, `seed ${seed}: bound of "best"`);
+    if (inst.stock.some((s) => s.n > 0)) {
+      const leastBought = Math.round(purchaseModel(inst, true).ObjectiveValue);
+      const stock = plan(inst, 'stock').quality[0];
+      assert.ok(stock.boughtBound <= leastBought * 1000 && stock.bought >= leastBought * 1000, `seed ${seed}: purchase of "stock"`);
+      assert.ok(!stock.proven || stock.bought === leastBought * 1000, `seed ${seed}: "stock" proven`);
+      if (!band) {
+        assert.equal(stock.bought, leastBought * 1000, `seed ${seed}: bought by "stock"`);
+        const leastAt = purchaseModel(inst, true, leastBought);
+        assert.equal(stock.used, Math.round(leastAt.ObjectiveValue) * 1000, `seed ${seed}: material of "stock"`);
+      }
+    }
+    compared++;
+    if (!band) exact++;
+  }
+  assert.ok(compared >= 50 && exact >= 30, `only ${compared} instances compared, ${exact} exactly`);
 });
