@@ -43,29 +43,37 @@ function code(name, pick, bar, kerf) {
   return [...pieces].map(([L, n], i) => [name, `D${i + 1}`, 'X', String(L), String(n)]);
 }
 
-function job(seed) {
+// With the saw's terms, trims of up to 20 mm and a grip of up to 500 mm,
+// the pieces are sized to what a bar holds between them.
+function job(seed, withSaw = false) {
   const next = random(seed);
   const pick = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
   const bar = pick(40, 70) * 100;
   const kerf = pick(0, 2) ? pick(0, 6) : 0;
+  const saw = withSaw ? { trimFront: pick(0, 20), trimEnd: pick(0, 2) ? pick(1, 20) : 0, grip: pick(0, 3) ? pick(50, 500) : 0 } : {};
+  const room = bar - (saw.trimFront ?? 0) - (saw.trimEnd > 0 ? Math.max(saw.trimEnd, saw.grip) : 0);
   const rows = [];
   const stocks = [];
   for (let c = 0, codes = pick(1, 2); c < codes; c++) {
-    rows.push(...code(`P${c}`, pick, bar, kerf));
+    rows.push(...code(`P${c}`, pick, withSaw ? room - (saw.trimEnd > 0 ? 0 : saw.grip) : bar, kerf));
     for (let s = pick(0, 3); s > 0; s--) stocks.push([`P${c}`, String(pick(0, 1) ? bar : pick(30, 75) * 100), String(pick(0, 12))]);
   }
-  return { stock: String(bar), kerf: String(kerf), stocks, offcut: pick(0, 1) ? String(pick(3, 15) * 100) : '', rows };
+  const texts = Object.fromEntries(Object.entries(saw).map(([key, mm]) => [key, String(mm)]));
+  return { stock: String(bar), kerf: String(kerf), stocks, offcut: pick(0, 1) ? String(pick(3, 15) * 100) : '', ...texts, rows };
 }
 
 function run(project, priority) {
-  const { S, K } = engine.settings(project.stock, project.kerf, project.rows.length);
-  const plan = engine.optimize(project.rows, { S, K, offcut: engine.offcutLength(project.offcut) }, engine.getStockMap(K, project.stocks), priority);
-  return { S, K, plan };
+  const { settings, stockMap } = engine.jobInput({ ...project, stockRows: project.stocks });
+  return { ...settings, plan: engine.optimize(project.rows, settings, stockMap, priority) };
 }
 
 // Each fault of a plan, as a sentence.
-function faults(project, { S, K, plan }, priority) {
+function faults(project, { S, K, trimFront, trimEnd, grip, plan }, priority) {
   const found = [];
+  const on = trimFront > 0 || trimEnd > 0 || grip > 0;
+  const trims = trimFront + trimEnd;
+  const carried = (value, set) => (on ? value === set : value === undefined);
+  if (!carried(plan.trimFront, trimFront) || !carried(plan.trimEnd, trimEnd) || !carried(plan.grip, grip)) found.push('the plan does not carry the saw\'s terms');
   const demand = new Map();
   for (const [c, , , L, n] of project.rows) demand.set(`${c} ${engine.scale(L)}`, (demand.get(`${c} ${engine.scale(L)}`) ?? 0) + Number(n));
   const onHand = new Map();
@@ -76,7 +84,9 @@ function faults(project, { S, K, plan }, priority) {
   for (const p of plan.patterns) {
     const net = p.parts.reduce((sum, t) => sum + t.L * t.n, 0);
     const pieces = p.parts.reduce((sum, t) => sum + t.n, 0);
-    if (p.net !== net || p.kerf !== K * pieces || p.net + p.kerf + p.rem !== p.S || p.rem < 0) found.push(`${p.code}: a pattern does not add up`);
+    if (p.net !== net || p.kerf !== K * pieces || p.net + p.kerf + (p.trims ?? 0) + p.rem !== p.S || p.rem < 0 || !carried(p.trims, trims)) found.push(`${p.code}: a pattern does not add up`);
+    const behind = p.rem + trimEnd;
+    if (behind !== 0 && behind < grip) found.push(`${p.code}: a bar leaves less than the grip behind its last piece`);
     for (const t of p.parts) cut.set(`${p.code} ${t.L}`, (cut.get(`${p.code} ${t.L}`) ?? 0) + t.n * p.count);
     const f = figures.get(p.code) ?? { used: 0, bought: 0 };
     f.used += p.S * p.count;
@@ -119,6 +129,19 @@ test('every strategy keeps every plan property on generated jobs, natively as in
     // Where nothing is on hand every bound bounds every packing of the code.
     for (const [c, bound] of highest)
       if (!project.stocks.some(([s, , n]) => s === c && Number(n) > 0)) assert.ok(bound <= least.get(c), `job ${seed}, ${c}`);
+  }
+});
+
+test('under the saw\'s terms every strategy keeps every plan property, natively as in wasm', () => {
+  for (let seed = 1; seed <= 16; seed++) {
+    const project = job(seed * 104729, true);
+    for (const priority of strategies) {
+      const wasm = run(project, priority);
+      assert.deepEqual(faults(project, wasm, priority), [], `job ${seed}, ${priority}`);
+      const native = runNative({ ...project, priority });
+      assert.equal(native.code, 0, native.err);
+      assert.deepEqual(JSON.parse(JSON.stringify(wasm.plan)), native.json.plan, `job ${seed}, ${priority}: native and wasm`);
+    }
   }
 });
 
