@@ -324,6 +324,29 @@ test('the minimum offcut length, from the project file or --offcut, adds the lis
   assert.equal(runProject(project({ offcut: null })).out, off);
 });
 
+test('the saw\'s terms, from the project file or the flags, trim every bar and keep the grip', () => {
+  const plain = run(['examples/sample.json']);
+  for (const given of [project({ trimFront: '', trimEnd: '0', grip: null }), project({})])
+    assert.equal(runProject(given).out, plain.out);
+  const fromFile = runProject(project({ trimFront: '10', trimEnd: '10', grip: '200' }));
+  const fromFlags = run(['--trim-front', '10', '--trim-end', '10', '--grip', '200', 'examples/sample.json']);
+  assert.equal(fromFile.code, 0);
+  assert.equal(fromFlags.out, fromFile.out);
+  const { plan } = fromFile.json;
+  assert.deepEqual([plan.trimFront, plan.trimEnd, plan.grip], [10000, 10000, 200000]);
+  assert.deepEqual(Object.keys(plan.patterns[0]).slice(-2), ['kerf', 'trims']);
+  for (const p of plan.patterns) {
+    assert.equal(p.net + p.kerf + p.trims + p.rem, p.S);
+    assert.ok(p.rem + plan.trimEnd >= plan.grip);
+  }
+  for (const o of plan.orders) assert.equal(o.net + o.cut + o.trims + o.rem, o.bars * o.S);
+  for (const [args, text] of [[['--grip', '-5'], 125], [['--trim-front', '3000', '--trim-end', '2994'], 126]]) {
+    const r = run([...args, 'examples/sample.json']);
+    assert.equal(r.code, 1, args.join(' '));
+    assert.equal(r.json.text, text);
+  }
+});
+
 test('a bad minimum offcut length is refused with text 114', () => {
   for (const [changes, args] of [[{ offcut: '-1' }, []], [{}, ['--offcut', 'abc']], [{}, ['--offcut', '1e300']]]) {
     const r = runProject(project(changes), args);

@@ -33,6 +33,28 @@ TEST(SettingsRule, FailsWithText51) {
   }
 }
 
+TEST(SawRule, ReadsTheTrimsAndGripAndRefusesWhatLeavesNoRoom) {
+  struct Case {
+    const char *front, *end, *grip;
+    int text; // 0: accepted
+  };
+  const Case cases[] = {
+      {"", "", "", 0},           {"10", "10,5", "200", 0}, {"0", "0", "0", 0},
+      {"-1", "", "", 125},       {"", "x", "", 125},       {"", "", "1e300", 125},
+      {"3000", "2994", "", 126}, {"", "", "5994", 0},      {"", "1", "5994", 126},
+  };
+  const Settings job{mmUnits(6000), mmUnits(6)};
+  for (const Case& c : cases) {
+    Result<Saw> r = sawSetting(c.front, c.end, c.grip, job);
+    SCOPED_TRACE(std::string(c.front) + " / " + c.end + " / " + c.grip);
+    EXPECT_EQ(r.ok() ? 0 : r.failure.text, c.text);
+  }
+  Saw saw = *sawSetting("10", "10,5", "200", job).value;
+  EXPECT_EQ(saw.trimFront, mmUnits(10));
+  EXPECT_EQ(saw.trimEnd, mmUnits(10.5));
+  EXPECT_EQ(saw.grip, mmUnits(200));
+}
+
 TEST(StockRule, BuildsEntriesPerCodeInTableOrder) {
   Result<StockMap> r = getStockMap(6000, {{"t64 f 01", "6000", "10"},
                                           {"", "", ""},
