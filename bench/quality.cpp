@@ -55,12 +55,14 @@ int main(int argc, char** argv) {
         stock.push_back(row.get<qz::StockRow>());
       auto settings = qz::settings(job["stock"].get<std::string>(), job["kerf"].get<std::string>(),
                                    rows.size());
+      auto text = [&](const char* key) { return job.value(key, std::string()); };
+      settings.value->saw =
+          *qz::sawSetting(text("trimFront"), text("trimEnd"), text("grip"), *settings.value).value;
       auto stockMap = qz::getStockMap(settings.value->K, stock);
       nlohmann::ordered_json line{{"family", family}};
       for (const std::string& priority : priorities) {
         auto start = std::chrono::steady_clock::now();
-        auto plan =
-            qz::optimize(rows, {settings.value->S, settings.value->K}, *stockMap.value, priority);
+        auto plan = qz::optimize(rows, *settings.value, *stockMap.value, priority);
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         line[priority] = {{"ms", took.count()}, {"codes", figures(*plan.value)}};
       }

@@ -11,7 +11,9 @@
 // and "stock" the preference for less scrap among equal plans turns into
 // offcuts, against the same strategy without the setting, and that no code
 // is worse in any goal (wasm alone, on the first OFFCUT_JOBS jobs of each
-// family, 50 unless set). Not part of ctest.
+// family, 50 unless set). Every family runs again with the saw's terms,
+// trims of 10 + 10 mm and a grip of 200 mm, with the same figures and what
+// the terms cost in material under "optimal". Not part of ctest.
 //
 //   node bench/quality.mjs [JOBS [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
 import { readFileSync } from 'node:fs';
@@ -23,7 +25,13 @@ import { qzQuality } from './native.mjs';
 const build = process.env.QZ_BUILD ?? 'build';
 const count = Number(process.argv[2] ?? 200);
 const wanted = process.argv.slice(3);
-const jobs = Object.fromEntries(Object.entries(families(count)).filter(([name]) => !wanted.length || wanted.includes(name)));
+const plainJobs = Object.fromEntries(Object.entries(families(count)).filter(([name]) => !wanted.length || wanted.includes(name)));
+const saw = { trimFront: '10', trimEnd: '10', grip: '200' };
+const sawName = (family) => `${family}, trims 10 + 10 mm, grip 200 mm`;
+const jobs = {
+  ...plainJobs,
+  ...Object.fromEntries(Object.entries(plainJobs).map(([family, list]) => [sawName(family), list.map((job) => ({ ...job, ...saw }))])),
+};
 
 function figures(plan) {
   return plan.quality.map((q) => {
@@ -36,12 +44,11 @@ function wasmRuns() {
   const lines = [];
   for (const [family, list] of Object.entries(jobs)) {
     for (const job of list) {
-      const { S, K } = engine.settings(job.stock, job.kerf, job.rows.length);
-      const stockMap = engine.getStockMap(K, job.stocks);
+      const { settings, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks });
       const line = { family };
       for (const priority of ['best', 'optimal', 'stock']) {
         const start = performance.now();
-        const plan = engine.optimize(job.rows, { S, K }, stockMap, priority);
+        const plan = engine.optimize(job.rows, settings, stockMap, priority);
         line[priority] = { ms: performance.now() - start, codes: figures(plan) };
       }
       lines.push(line);
@@ -182,7 +189,22 @@ engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm'))
 const native = qzQuality(build, jobs);
 const wasm = wasmRuns();
 const offcutJobs = Number(process.env.OFFCUT_JOBS ?? 50);
-for (const family of Object.keys(jobs)) {
-  report(family, native.filter((l) => l.family === family), wasm.filter((l) => l.family === family));
+const of = (runs, family) => runs.filter((l) => l.family === family);
+// What the saw's terms cost: the material of "optimal" with them beyond that without.
+function reportSaw(family) {
+  const used = (runs) => runs.reduce((sum, l) => sum + l.optimal.codes.reduce((s, q) => s + q.used, 0), 0);
+  const plain = used(of(native, family));
+  const trimmed = used(of(native, sawName(family)));
+  const median = (runs) => quantile(runs.map((l) => l.optimal.ms).sort((a, b) => a - b), 0.5);
+  console.log(
+    `  the saw's terms cost    ${((trimmed - plain) / 1e6).toFixed(1)} m of ${(plain / 1e6).toFixed(1)} m (${((100 * (trimmed - plain)) / plain).toFixed(2)} %);`
+      + ` "optimal" median ${(median(of(native, sawName(family))) / median(of(native, family))).toFixed(2)} times the plain run's natively,`
+      + ` ${(median(of(wasm, sawName(family))) / median(of(wasm, family))).toFixed(2)} as wasm`,
+  );
+}
+for (const family of Object.keys(plainJobs)) {
+  report(family, of(native, family), of(wasm, family));
   reportOffcuts(family, jobs[family].slice(0, offcutJobs));
+  report(sawName(family), of(native, sawName(family)), of(wasm, sawName(family)));
+  reportSaw(family);
 }
