@@ -110,22 +110,29 @@ function faults(project, { S, K, trimFront, trimEnd, grip, plan }, priority) {
   return found;
 }
 
+// The wasm plan of the project under every strategy, each checked for faults
+// and against qz-plan's.
+function everyStrategy(project, name) {
+  return strategies.map((priority) => {
+    const wasm = run(project, priority);
+    assert.deepEqual(faults(project, wasm, priority), [], `${name}, ${priority}`);
+    const native = runNative({ ...project, priority });
+    assert.equal(native.code, 0, native.err);
+    assert.deepEqual(JSON.parse(JSON.stringify(wasm.plan)), native.json.plan, `${name}, ${priority}: native and wasm`);
+    return wasm.plan;
+  });
+}
+
 test('every strategy keeps every plan property on generated jobs, natively as in wasm', () => {
   for (let seed = 1; seed <= 24; seed++) {
     const project = job(seed * 7919);
     const least = new Map();
     const highest = new Map();
-    for (const priority of strategies) {
-      const wasm = run(project, priority);
-      assert.deepEqual(faults(project, wasm, priority), [], `job ${seed}, ${priority}`);
-      const native = runNative({ ...project, priority });
-      assert.equal(native.code, 0, native.err);
-      assert.deepEqual(JSON.parse(JSON.stringify(wasm.plan)), native.json.plan, `job ${seed}, ${priority}: native and wasm`);
-      for (const q of wasm.plan.quality) {
+    for (const plan of everyStrategy(project, `job ${seed}`))
+      for (const q of plan.quality) {
         least.set(q.code, Math.min(least.get(q.code) ?? Infinity, q.used));
         highest.set(q.code, Math.max(highest.get(q.code) ?? 0, q.bound));
       }
-    }
     // Where nothing is on hand every bound bounds every packing of the code.
     for (const [c, bound] of highest)
       if (!project.stocks.some(([s, , n]) => s === c && Number(n) > 0)) assert.ok(bound <= least.get(c), `job ${seed}, ${c}`);
@@ -133,16 +140,7 @@ test('every strategy keeps every plan property on generated jobs, natively as in
 });
 
 test('under the saw\'s terms every strategy keeps every plan property, natively as in wasm', () => {
-  for (let seed = 1; seed <= 16; seed++) {
-    const project = job(seed * 104729, true);
-    for (const priority of strategies) {
-      const wasm = run(project, priority);
-      assert.deepEqual(faults(project, wasm, priority), [], `job ${seed}, ${priority}`);
-      const native = runNative({ ...project, priority });
-      assert.equal(native.code, 0, native.err);
-      assert.deepEqual(JSON.parse(JSON.stringify(wasm.plan)), native.json.plan, `job ${seed}, ${priority}: native and wasm`);
-    }
-  }
+  for (let seed = 1; seed <= 16; seed++) everyStrategy(job(seed * 104729, true), `job ${seed}`);
 });
 
 test('a greedy plan a bar over the packing its bounding found says so and offers the search', () => {
