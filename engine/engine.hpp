@@ -197,8 +197,9 @@ Result<StockMap> getStockMap(units K, const std::vector<StockRow>& rows);
 Result<Plan> optimizeTrial(const std::vector<CutRow>& data, const Settings& settings,
                            const StockMap& stockMap, std::string_view priority);
 
-// How good a packing is: the total remnant, then the bought length, then
-// the bars; less is better in each.
+// How good a packing is: the total remnant (with the trims, so that it
+// stays the material beyond the pieces and kerf), then the bought length,
+// then the bars; less is better in each.
 struct Score {
   units rem = 0, bought = 0;
   std::int64_t bars = 0;
