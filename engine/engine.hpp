@@ -158,6 +158,13 @@ struct Saw {
   bool takes(units room, units load) const {
     return load >= 0 && (load == room || load <= room - band());
   }
+  // How many pieces of one cost a bar with left room takes in a row: while
+  // what is left stays clear of the band, and one more where that last
+  // piece fills the bar exactly.
+  std::int64_t inRow(units left, units cost) const {
+    std::int64_t n = left >= band() ? (left - band()) / cost : 0;
+    return left - n * cost == cost ? n + 1 : n;
+  }
 };
 
 // The settings of a job, one record that every caller reads once: the

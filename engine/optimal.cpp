@@ -241,7 +241,7 @@ template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
 // proves there is not a proof, and the bound stays the relaxed one.
 template <class Tick> std::int64_t cuttable(Code& c, units K, std::int64_t codeSteps, Tick& tick) {
   solver::Problem within = c.searched;
-  within.band = c.problem.band;
+  within.saw = c.problem.saw;
   solver::Outcome o;
   o.best = solutionOf(c, K);
   o.used = c.bestRank.material;
@@ -300,7 +300,9 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
     }
     c.byPurchase = goal == Goal::purchase && solver::hasOnHand(c.problem) && c.tractable();
     c.relaxed = c.problem;
-    c.relaxed.band = 0;
+    // Without an end trim the grip makes the band; with none, the room stays.
+    if (c.relaxed.saw.trimEnd == 0)
+      c.relaxed.saw.grip = 0;
     c.searched = c.relaxed;
     if (solver::hasOnHand(c.problem) && !c.byPurchase)
       c.purchase = purchaseBoundOf(c.problem, c.bestRank.bought);

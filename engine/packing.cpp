@@ -7,18 +7,6 @@
 
 namespace qz {
 
-namespace {
-
-// How many pieces of one cost a bar with left room takes in a row, where it
-// takes one: while what is left stays clear of the grip's band, and one more
-// where that last piece fills the bar exactly.
-std::int64_t inRow(units left, units cost, units band) {
-  std::int64_t n = left >= band ? (left - band) / cost : 0;
-  return left - n * cost == cost ? n + 1 : n;
-}
-
-} // namespace
-
 std::optional<Failure> Packer::place(const CodeItems& code, std::vector<Origin>& origins) {
   const Saw& saw = settings.saw;
   StockCopy stock(stockIndex.entries(code.code), strategy, saw);
@@ -48,7 +36,7 @@ std::optional<Failure> Packer::place(const CodeItems& code, std::vector<Origin>&
       // the same item as long as it can take one, so its run of pieces is
       // placed at once; piece by piece would end in the same state.
       Bar& bar = bars[static_cast<std::size_t>(b)];
-      std::int64_t run = std::min(left, inRow(bar.rem, cost, saw.band()));
+      std::int64_t run = std::min(left, saw.inRow(bar.rem, cost));
       bar.rem -= run * cost;
       bar.layout = work.layouts.child(bar.layout, static_cast<int>(i), run);
       work.open.put(b, bar.rem);

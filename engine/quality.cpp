@@ -46,8 +46,7 @@ std::optional<units> oneCostBound(const solver::Problem& p) {
   // A packing cuts a piece from every bar.
   const units c = p.cost[0];
   for (const solver::Stock& s : p.stock) {
-    units room = p.room(s);
-    std::int64_t each = room % c == 0 ? room / c : std::max<units>(room - p.band, 0) / c;
+    std::int64_t each = p.saw.inRow(p.room(s), c);
     if (each > 0)
       fills.push_back({s.S, each, std::min(s.limit(), pieces)});
   }

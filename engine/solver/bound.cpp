@@ -140,11 +140,11 @@ units roundUp(const Problem& problem, units least) {
 
 units costBound(const Problem& problem) {
   units pieces = trivialBound(problem);
-  if (problem.lost == 0 || problem.stock.empty())
+  if (problem.lost() == 0 || problem.stock.empty())
     return roundUp(problem, pieces);
   units room = problem.room(problem.stock.back());
   units bars = pieces / room + (pieces % room != 0 ? 1 : 0);
-  return roundUp(problem, plus(pieces, times(bars, problem.lost)));
+  return roundUp(problem, plus(pieces, times(bars, problem.lost())));
 }
 
 } // namespace qz::solver

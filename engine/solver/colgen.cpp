@@ -152,7 +152,7 @@ Round price(const Problem& problem, const Master& m, const PoolIndex& pool,
       offer(p);
     // Within the grip's band the best cut may be refused: the best clear of
     // it is offered too, from the capacities that follow the usable lengths'.
-    if (problem.band > 0)
+    if (problem.band() > 0)
       offer(packings[k + usable.size()]);
     r.priced = r.priced || best.upper - w > c * (1 + gainTolerance);
   }
@@ -243,8 +243,8 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   // A shorter piece in a full bar may leave it in the grip's band, so
   // exchanges are for bars without one.
   std::vector<Swap> swaps;
-  if (problem.band == 0 && std::count_if(problem.demand.begin(), problem.demand.end(),
-                                         [](std::int64_t d) { return d > 0; }) >= exchangesFrom)
+  if (problem.band() == 0 && std::count_if(problem.demand.begin(), problem.demand.end(),
+                                           [](std::int64_t d) { return d > 0; }) >= exchangesFrom)
     swaps = exchanges(problem, m, lp);
   // The trivial bound holds from the start; it is the price bound of the
   // prices cost / longest bar.
@@ -261,9 +261,9 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       usable.push_back(j);
       capacities.push_back(problem.room(problem.stock[j]));
     }
-  if (problem.band > 0)
+  if (problem.band() > 0)
     for (std::size_t j : usable)
-      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band, 0));
+      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band(), 0));
   // The LP optimum lies between the bound and the master's value; once
   // both round up to the same whole bars, more rounds cannot change the bound.
   auto settled = [&](bool solved) {

@@ -140,12 +140,12 @@ struct Filler {
     auto fits = std::lower_bound(problem.cost.begin() + static_cast<std::ptrdiff_t>(i),
                                  problem.cost.end(), room, std::greater<>());
     auto from = static_cast<std::size_t>(fits - problem.cost.begin());
-    for (std::size_t k = from; k < costs && room - problem.cost[k] + problem.lost <= budget; ++k)
+    for (std::size_t k = from; k < costs && room - problem.cost[k] + problem.lost() <= budget; ++k)
       if (left[k] > 0 && found.size() < gathered && tick())
         found.push_back(closed(length, k, room));
     for (std::size_t k = from; k < costs && found.size() < gathered && !cut; ++k) {
       // Even every piece from here on leaves more remnant than allowed.
-      if (room - rest[k] + problem.lost > budget)
+      if (room - rest[k] + problem.lost() > budget)
         break;
       if (left[k] == 0)
         continue;
@@ -165,7 +165,7 @@ struct Filler {
   }
 
   Filling closed(int length, std::size_t k, units room) {
-    Filling f{length, count, room - problem.cost[k] + problem.lost};
+    Filling f{length, count, room - problem.cost[k] + problem.lost()};
     ++f.count[k];
     return f;
   }

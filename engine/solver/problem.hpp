@@ -31,18 +31,17 @@ struct Problem {
   std::vector<std::int64_t> demand; // pieces of each cost
   std::vector<Stock> stock;         // distinct lengths that take at least one piece, ascending
   units offcut = 0;                 // remnants shorter are scrap; 0: no offcuts kept
-  units lost = 0, band = 0;         // the saw's: off its room, and below it
-  units trimFront = 0;              // what comes off the saw is the rest
+  Saw saw;
 
-  units room(const Stock& s) const { return s.S - lost; }
+  // What every bar loses off its room, and the band below the room it refuses.
+  units lost() const { return saw.trims() + saw.held(); }
+  units band() const { return saw.band(); }
+  units room(const Stock& s) const { return saw.room(s.S); }
+  units room(int length) const { return room(stock[static_cast<std::size_t>(length)]); }
+  bool takes(int length, units load) const { return saw.takes(room(length), load); }
   // What comes off the saw behind a load: the remnant with the end trim.
   units offcutOf(int length, units load) const {
-    return stock[static_cast<std::size_t>(length)].S - trimFront - load;
-  }
-  units room(int length) const { return room(stock[static_cast<std::size_t>(length)]); }
-  bool takes(int length, units load) const {
-    units r = room(length);
-    return load >= 0 && (load == r || load <= r - band);
+    return stock[static_cast<std::size_t>(length)].S - saw.trimFront - load;
   }
 };
 

@@ -157,9 +157,9 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     }
   // Within the grip's band the best cut may be refused: the best clear of it
   // is offered too, from the capacities that follow the usable lengths'.
-  if (problem.band > 0)
+  if (problem.band() > 0)
     for (std::size_t j : usable)
-      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band, 0));
+      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band(), 0));
   // The LP optimum lies between the bound and the master's value.
   auto settled = [&](bool solved) {
     return solved && !lp.artificial() &&
@@ -194,7 +194,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
       // A bar on hand holds at most its knapsack's worth; that is the price
       // of its length's limit that keeps every such cut from gaining.
       worth -= p.upper * static_cast<double>(m.onHand[j]);
-      const Packing* clear = problem.band > 0 ? &packings[k + usable.size()] : nullptr;
+      const Packing* clear = problem.band() > 0 ? &packings[k + usable.size()] : nullptr;
       if (j == m.buyable) {
         bought = p.upper;
         if (p.value > 1 + gainTolerance)

@@ -69,9 +69,7 @@ Part recut(const Problem& problem, const std::vector<Cut>& bars,
       demand[i] += bars[k].count[i];
   }
   Part part{{{}, {}, problem.stock}, {}};
-  part.problem.lost = problem.lost;
-  part.problem.band = problem.band;
-  part.problem.trimFront = problem.trimFront;
+  part.problem.saw = problem.saw;
   for (std::size_t i = 0; i < demand.size(); ++i)
     if (demand[i] > 0) {
       part.problem.cost.push_back(problem.cost[i]);

@@ -57,7 +57,7 @@ constexpr std::int64_t residueSteps = 10'000'000;
 // Filling knows no grip's band, so bars with one are not filled.
 bool fillsFirst(const Problem& problem, units used, units quick) {
   return static_cast<std::int64_t>(problem.cost.size()) > workshopCosts && used > quick &&
-         problem.band == 0 && nearlyFull(problem, quick);
+         problem.band() == 0 && nearlyFull(problem, quick);
 }
 
 // Takes found where it is a better packing than the outcome's.
@@ -78,9 +78,7 @@ int classOf(const Problem& problem, units cost) {
 Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
                   const std::vector<StockEntry>& stock, units defaultS, const Saw& saw) {
   Problem p;
-  p.lost = saw.trims() + saw.held();
-  p.band = saw.band();
-  p.trimFront = saw.trimFront;
+  p.saw = saw;
   for (const auto& [L, n] : pieces)
     p.cost.push_back(L + K);
   std::sort(p.cost.begin(), p.cost.end(), std::greater<>());
@@ -103,9 +101,8 @@ Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, uni
   // A length too short for the smallest piece may still take a longer one
   // that fills its room exactly.
   for (const Stock& s : lengths)
-    if (p.room(s) >= smallest &&
-        (p.room(s) - p.band >= smallest ||
-         std::find(p.cost.begin(), p.cost.end(), p.room(s)) != p.cost.end()))
+    if (saw.takes(p.room(s), smallest) ||
+        std::find(p.cost.begin(), p.cost.end(), p.room(s)) != p.cost.end())
       p.stock.push_back(s);
   std::sort(p.stock.begin(), p.stock.end(),
             [](const Stock& a, const Stock& b) { return a.S < b.S; });
