@@ -63,7 +63,7 @@ std::vector<units> leastByResidue(const Problem& problem, units D, units g) {
   return least;
 }
 
-// Without a length to buy: the totals that the bars on hand reach, up to
+// Without a length to buy, or with several: the totals that the bars reach, up to
 // least plus the longest bar, since every total at or above least is one bar
 // more than a total below it.
 units reachable(const Problem& problem, units least, units g, units fallback) {
@@ -117,7 +117,9 @@ units roundUp(const Problem& problem, units least) {
   units fallback = least % g == 0 ? least : (least / g + 1) * g;
   auto bought = std::find_if(problem.stock.begin(), problem.stock.end(),
                              [](const Stock& s) { return s.buyable; });
-  if (bought == problem.stock.end())
+  // Several lengths bought at will reach totals of their own mixes.
+  if (bought == problem.stock.end() || std::count_if(problem.stock.begin(), problem.stock.end(),
+                                                     [](const Stock& s) { return s.buyable; }) > 1)
     return reachable(problem, least, g, fallback);
   units D = bought->S;
   if (D / g > roundingReach)
@@ -136,6 +138,34 @@ units roundUp(const Problem& problem, units least) {
       best = t;
   }
   return best < 0 ? fallback : best;
+}
+
+units roundUpCost(const Problem& problem, units least) {
+  units g = 0, most = 0;
+  for (const Stock& s : problem.stock)
+    if (s.buyable) {
+      g = std::gcd(g, s.cost());
+      most = std::max(most, s.cost());
+    }
+  if (least <= 0 || g == 0)
+    return std::max<units>(least, 0);
+  units fallback = least % g == 0 ? least : (least / g + 1) * g;
+  units reach = least / g + 1 + most / g;
+  if (reach > roundingReach)
+    return fallback;
+  std::vector<char> can(static_cast<std::size_t>(reach) + 1, 0);
+  can[0] = 1;
+  for (const Stock& s : problem.stock) {
+    if (!s.buyable || s.cost() == 0)
+      continue;
+    auto w = static_cast<std::size_t>(s.cost() / g);
+    for (std::size_t t = w; t < can.size(); ++t)
+      can[t] = can[t] | can[t - w];
+  }
+  for (units t = (least + g - 1) / g; t <= reach; ++t)
+    if (can[static_cast<std::size_t>(t)])
+      return t * g;
+  return fallback;
 }
 
 units costBound(const Problem& problem) {

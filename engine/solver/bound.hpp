@@ -21,6 +21,11 @@ namespace qz::solver {
 // greatest common divisor, when that total is too far to search.
 units roundUp(const Problem& problem, units least);
 
+// The least cost that whole bars bought of the problem's buyable lengths
+// reach at or above least; least itself, rounded up to their costs' greatest
+// common divisor, when that cost is too far to search.
+units roundUpCost(const Problem& problem, units least);
+
 // The total cost of the pieces: no packing holds less.
 units trivialBound(const Problem& problem);
 

@@ -4,6 +4,7 @@
 #include "clamped.hpp"
 #include "knapsack.hpp"
 #include "lp.hpp"
+#include "master.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,77 +26,17 @@ constexpr std::int64_t exchangesFrom = 64;
 // A share of a bar this small in the LP's solution is rounding noise.
 constexpr double valueTolerance = 1e-9;
 
-// The master LP: one row per cost still wanted, one per length on hand
-// that cannot be bought, one per length with a least count; lengths scaled
-// by the longest so costs are near 1.
-struct Master {
-  const Problem& problem;
-  double scale;
-  std::vector<int> rowOfCost, rowOfLength, rowOfLeast;
-  std::vector<double> rhs;
-  std::vector<bool> atMost;
-  std::vector<std::int64_t> limit; // per length, bars a packing can use
-  std::vector<Lp::Entry> columnEntries;
-
-  explicit Master(const Problem& p) : problem(p), scale(static_cast<double>(p.stock.back().S)) {
-    std::int64_t pieces = 0;
-    for (std::size_t i = 0; i < p.cost.size(); ++i) {
-      rowOfCost.push_back(p.demand[i] > 0 ? static_cast<int>(rhs.size()) : -1);
-      if (p.demand[i] > 0) {
-        rhs.push_back(static_cast<double>(p.demand[i]));
-        atMost.push_back(false);
-      }
-      pieces = plus(pieces, p.demand[i]);
-    }
-    for (const Stock& s : p.stock) {
-      // A packing cuts at least one piece from every bar.
-      limit.push_back(std::min(s.limit(), pieces));
-      bool capped = limit.back() < pieces;
-      rowOfLength.push_back(capped ? static_cast<int>(rhs.size()) : -1);
-      if (capped) {
-        rhs.push_back(static_cast<double>(limit.back()));
-        atMost.push_back(true);
-      }
-    }
-    for (const Stock& s : p.stock) {
-      rowOfLeast.push_back(s.least > 0 ? static_cast<int>(rhs.size()) : -1);
-      if (s.least > 0) {
-        rhs.push_back(static_cast<double>(s.least));
-        atMost.push_back(false);
-      }
-    }
-  }
-
-  // What the prices say the pieces are worth beyond the lengths' limits,
-  // per cost of a bar: a lower bound of the master's optimum.
-  double worth(const Prices& prices) const {
-    double w = 0;
-    for (std::size_t i = 0; i < problem.cost.size(); ++i)
-      w += prices.value[i] * static_cast<double>(problem.demand[i]);
-    for (std::size_t j = 0; j < problem.stock.size(); ++j)
-      w -= prices.limit[j] * static_cast<double>(limit[j]);
-    return w / prices.ratio;
-  }
-
-  double costOf(int length) const {
-    return static_cast<double>(problem.stock[static_cast<std::size_t>(length)].S) / scale;
-  }
-
-  // The LP column of a cut, in a buffer kept for the next: a relaxation
-  // adds the whole pool, and dives relax hundreds of times.
-  const std::vector<Lp::Entry>& entries(const Cut& cut) {
-    std::vector<Lp::Entry>& e = columnEntries;
-    e.clear();
-    for (std::size_t i = 0; i < cut.count.size(); ++i)
-      if (cut.count[i] > 0 && rowOfCost[i] >= 0)
-        e.push_back({rowOfCost[i], static_cast<double>(std::min(cut.count[i], problem.demand[i]))});
-    if (int row = rowOfLength[static_cast<std::size_t>(cut.length)]; row >= 0)
-      e.push_back({row, 1.0});
-    if (int row = rowOfLeast[static_cast<std::size_t>(cut.length)]; row >= 0)
-      e.push_back({row, 1.0});
-    return e;
-  }
-};
+// What the prices say the pieces are worth beyond the lengths' limits, per
+// cost of a bar: a lower bound of the material master's optimum.
+double worth(const Master& m, const Prices& prices) {
+  const Problem& problem = m.problem;
+  double w = 0;
+  for (std::size_t i = 0; i < problem.cost.size(); ++i)
+    w += prices.value[i] * static_cast<double>(problem.demand[i]);
+  for (std::size_t j = 0; j < problem.stock.size(); ++j)
+    w -= prices.limit[j] * static_cast<double>(m.tier(j).limit);
+  return w / prices.ratio;
+}
 
 // One round of pricing at the master's duals y (value: the pieces' part):
 // what the prices say the pieces are worth beyond the lengths' limits, the
@@ -121,9 +62,9 @@ Round price(const Problem& problem, const Master& m, const PoolIndex& pool,
   for (std::size_t k = 0; k < usable.size(); ++k) {
     std::size_t j = usable[k];
     double w = 0;
-    if (int row = m.rowOfLength[j]; row >= 0) {
+    if (int row = m.tier(j).row; row >= 0) {
       w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
-      r.worth -= w * static_cast<double>(m.limit[j]);
+      r.worth -= w * static_cast<double>(m.tier(j).limit);
       r.prices.limit[j] = w;
     }
     // A least count pays its bars as a price of their own.
@@ -133,7 +74,7 @@ Round price(const Problem& problem, const Master& m, const PoolIndex& pool,
       r.worth += v * static_cast<double>(problem.stock[j].least);
     }
     const Packing& best = packings[k];
-    double c = m.costOf(static_cast<int>(j));
+    double c = m.tier(j).cost;
     r.ratio = std::max(r.ratio, (best.upper - w) / c);
     // Without what least counts pay, the prices bound problems of any.
     r.prices.ratio = std::max(r.prices.ratio, (best.upper - r.prices.limit[j]) / c);
@@ -225,7 +166,7 @@ Start startFrom(const Relaxation& rel) {
 Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps,
                  const Start& start, Pricing pricing) {
   Relaxation out;
-  Master m(problem);
+  Master m(problem, Goal::material);
   // Covering a piece by a real cut costs at most 1, the longest bar.
   constexpr double penalty = 16;
   Lp lp(m.rhs, m.atMost, penalty);
@@ -234,12 +175,12 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   // then starts from their solution, a few pivots from the optimum.
   std::vector<int> column(pool.size(), -1);
   for (std::size_t k : start.warm)
-    column[k] = lp.addColumn(m.costOf(pool[k].length), m.entries(pool[k]));
+    column[k] = m.addColumns(lp, pool[k]);
   if (!start.warm.empty())
     lp.solve(steps);
   for (std::size_t k = 0; k < pool.size(); ++k)
     if (column[k] < 0)
-      column[k] = lp.addColumn(m.costOf(pool[k].length), m.entries(pool[k]));
+      column[k] = m.addColumns(lp, pool[k]);
   // A shorter piece in a full bar may leave it in the grip's band, so
   // exchanges are for bars without one.
   std::vector<Swap> swaps;
@@ -251,13 +192,13 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
   out.bound = costBound(problem);
   if (start.prices) {
     out.prices = *start.prices;
-    out.bound = std::max(out.bound, wholeBound(problem, m.worth(out.prices) * m.scale));
+    out.bound = std::max(out.bound, wholeBound(problem, worth(m, out.prices) * m.scale));
   }
   std::vector<double> value(problem.cost.size(), 0.0);
   std::vector<std::size_t> usable; // lengths a packing can cut
   std::vector<units> capacities;
   for (std::size_t j = 0; j < problem.stock.size(); ++j)
-    if (m.limit[j] > 0) {
+    if (m.tier(j).limit > 0) {
       usable.push_back(j);
       capacities.push_back(problem.room(problem.stock[j]));
     }
@@ -295,7 +236,7 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
     if (done || round.found.empty() || out.bound >= enough || steps.spent())
       break;
     for (Cut& c : round.found) {
-      column.push_back(lp.addColumn(m.costOf(c.length), m.entries(c)));
+      column.push_back(m.addColumns(lp, c));
       index.add(std::move(c));
     }
   }

@@ -73,8 +73,10 @@ Rank totals(const Problem& problem, const Solution& solution) {
     ++r.cuts;
   }
   for (std::size_t j = 0; j < bars.size(); ++j)
-    if (problem.stock[j].buyable && bars[j] > problem.stock[j].onHand)
+    if (problem.stock[j].buyable && bars[j] > problem.stock[j].onHand) {
       r.bought = plus(r.bought, times(bars[j] - problem.stock[j].onHand, problem.stock[j].S));
+      r.cost = plus(r.cost, times(bars[j] - problem.stock[j].onHand, problem.stock[j].cost()));
+    }
   return r;
 }
 
@@ -88,11 +90,13 @@ Rank rank(const Problem& problem, const Solution& solution) {
 }
 
 bool purchaseFirst(const Rank& a, const Rank& b) {
-  if (a.bought != b.bought)
-    return a.bought < b.bought;
+  if (a.cost != b.cost)
+    return a.cost < b.cost;
   return Rank{a.material, 0, a.bars, a.cuts, a.scrap} <
          Rank{b.material, 0, b.bars, b.cuts, b.scrap};
 }
+
+bool tractable(const Problem& problem) { return !problem.stock.empty(); }
 
 bool valid(const Problem& problem, const Solution& solution) {
   std::vector<std::int64_t> cut(problem.cost.size(), 0), bars(problem.stock.size(), 0);

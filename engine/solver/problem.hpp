@@ -6,19 +6,24 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace qz::solver {
 
 inline constexpr std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
 
-// One bar length: the bars on hand, and whether more can be bought; least
-// is the fewest bars of it a packing must cut, set only while branching.
+// One bar length: the bars on hand, and whether more can be bought, at what
+// price a bar (its length where the code has no prices); least is the
+// fewest bars of it a packing must cut, set only while branching.
 struct Stock {
   units S = 0;
   std::int64_t onHand = 0;
   bool buyable = false;
   std::int64_t least = 0;
+  std::optional<units> price;
+  // What a bar bought costs.
+  units cost() const { return price.value_or(S); }
   // The most bars of this length a packing can use.
   std::int64_t limit() const { return buyable ? unlimited : onHand; }
 };
@@ -44,6 +49,11 @@ struct Problem {
     return stock[static_cast<std::size_t>(length)].S - saw.trimFront - load;
   }
 };
+
+// Whether the relaxation is tried for the problem at all: only one without
+// any length to cut has nothing to relax. Size is no reason to skip it;
+// the budget grows with the problem instead (see sized in solver.hpp).
+bool tractable(const Problem& problem);
 
 // One way to cut a bar: which length, and how many pieces of each cost.
 struct Cut {
@@ -78,18 +88,20 @@ struct Use {
 using Solution = std::vector<Use>;
 
 // Compared in the order of the strategy "best": material (equivalently
-// remnant), bought length, bars; then, beyond it, scrap (the remnants
+// remnant), the purchase's cost, bars; then, beyond it, scrap (the remnants
 // shorter than the minimum offcut, so the same material comes back as fewer,
-// longer offcuts) and distinct cuts.
+// longer offcuts) and distinct cuts. Without prices the cost is the bought
+// length.
 struct Rank {
   units material = 0, bought = 0;
   std::int64_t bars = 0, cuts = 0;
   units scrap = 0;
+  units cost = 0;
   bool operator<(const Rank& o) const {
     if (material != o.material)
       return material < o.material;
-    if (bought != o.bought)
-      return bought < o.bought;
+    if (cost != o.cost)
+      return cost < o.cost;
     if (bars != o.bars)
       return bars < o.bars;
     if (scrap != o.scrap)
@@ -105,8 +117,8 @@ Rank totals(const Problem& problem, const Solution& solution);
 // Adds more's bars to into, those of a cut already there to its count.
 void merge(Solution& into, const Solution& more);
 
-// The order of the strategy "stock": bought length, then material, bars,
-// scrap and distinct cuts; true when a comes first.
+// The order of the strategy "stock": the purchase's cost, then material,
+// bars, scrap and distinct cuts; true when a comes first.
 bool purchaseFirst(const Rank& a, const Rank& b);
 
 // The cost of the pieces of a cut.

@@ -1,102 +1,77 @@
 #include "purchase.hpp"
 
+#include "bound.hpp"
 #include "clamped.hpp"
 #include "knapsack.hpp"
 #include "lp.hpp"
-#include "solver.hpp"
+#include "master.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace qz::solver {
 
 namespace {
 
 // As in the material's relaxation: a priced cut enters when it gains more
-// than this share of a bought bar, below which the gain is rounding noise.
+// than this share of the costliest bar bought, below which the gain is
+// rounding noise.
 constexpr double gainTolerance = 1e-9;
 // The share of the bound given up to rounding noise before it is rounded up
 // to whole bars: a bound that lands on whole bars must stay there.
 constexpr double boundSlack = 1e-9;
-// The cost of the artificial start of a piece's row: a bought bar, cost 1,
-// covers any piece it holds, so covering a row never costs more than this.
+// The cost of the artificial start of a piece's row: a bought bar, cost at
+// most 1, covers any piece it holds, so covering a row never costs more.
 constexpr double penalty = 16;
 
-int buyableOf(const Problem& p) {
-  for (std::size_t j = 0; j < p.stock.size(); ++j)
-    if (p.stock[j].buyable)
-      return static_cast<int>(j);
-  return -1;
-}
+// What a cut's bar must gain over its cost to enter.
+double threshold(double cost) { return cost > 0 ? cost * (1 + gainTolerance) : gainTolerance; }
 
-// The master LP: one row per cost still wanted, one per length with bars on
-// hand; a cut of such a length is a column of cost 0 in its row, and a cut
-// of the buyable length also a column of cost 1, a bought bar.
-struct Master {
-  const Problem& problem;
-  std::size_t buyable;
-  std::vector<int> rowOfCost, rowOfHand;
-  std::vector<double> rhs;
-  std::vector<bool> atMost;
-  std::vector<std::int64_t> onHand; // per length, bars on hand a packing can use
-  std::int64_t pieces = 0;
-  std::vector<Lp::Entry> entries;
+// The purchase's master and what its bound is rounded to: costs of bars
+// bought come in steps of their greatest common divisor, the unit here.
+struct Purchase {
+  Master m;
+  units unit = 0;
+  std::int64_t bars = 0; // the bound in units
 
-  Master(const Problem& p, std::size_t b) : problem(p), buyable(b) {
-    for (std::size_t i = 0; i < p.cost.size(); ++i) {
-      rowOfCost.push_back(p.demand[i] > 0 ? static_cast<int>(rhs.size()) : -1);
-      if (p.demand[i] > 0) {
-        rhs.push_back(static_cast<double>(p.demand[i]));
-        atMost.push_back(false);
-      }
-      pieces = plus(pieces, p.demand[i]);
-    }
-    for (const Stock& s : p.stock) {
-      // A packing cuts at least one piece from every bar.
-      onHand.push_back(std::min(s.onHand, pieces));
-      rowOfHand.push_back(onHand.back() > 0 ? static_cast<int>(rhs.size()) : -1);
-      if (onHand.back() > 0) {
-        rhs.push_back(static_cast<double>(onHand.back()));
-        atMost.push_back(true);
-      }
-    }
+  explicit Purchase(const Problem& p) : m(p, Goal::purchase) {
+    for (const Stock& s : p.stock)
+      if (s.buyable)
+        unit = std::gcd(unit, s.cost());
   }
 
-  void addColumns(Lp& lp, const Cut& cut) {
-    entries.clear();
-    for (std::size_t i = 0; i < cut.count.size(); ++i)
-      if (cut.count[i] > 0 && rowOfCost[i] >= 0)
-        entries.push_back(
-            {rowOfCost[i], static_cast<double>(std::min(cut.count[i], problem.demand[i]))});
-    auto j = static_cast<std::size_t>(cut.length);
-    if (j == buyable)
-      lp.addColumn(1, entries);
-    if (int row = rowOfHand[j]; row >= 0) {
-      entries.push_back({row, 1.0});
-      lp.addColumn(0, entries);
-    }
+  // A bound in the master's costs as whole units, at most a bar of the
+  // costliest a piece: a packing cuts a piece from every bar, and prices
+  // that price the bought bars near zero give bounds beyond any whole number.
+  std::int64_t whole(double cost) const {
+    double v = std::ceil(cost * (m.scale / static_cast<double>(unit)) * (1 - boundSlack));
+    double most = static_cast<double>(m.pieces) * (m.scale / static_cast<double>(unit));
+    return v <= 0 ? 0 : v >= most ? static_cast<std::int64_t>(most) : static_cast<std::int64_t>(v);
   }
 
-  // Bars on hand worth at most their room in units of cost: the prices
-  // the lengths of the pieces bound every purchase from below.
+  // Bars on hand worth at most their room in units of cost, the bars bought
+  // their price: the lengths of the pieces bound every purchase from below.
   double trivial() const {
+    const Problem& p = m.problem;
     double worth = 0;
-    for (std::size_t i = 0; i < problem.cost.size(); ++i)
-      worth += static_cast<double>(problem.cost[i]) * static_cast<double>(problem.demand[i]);
-    for (std::size_t j = 0; j < problem.stock.size(); ++j)
-      worth -= static_cast<double>(problem.room(problem.stock[j])) * static_cast<double>(onHand[j]);
-    return worth / static_cast<double>(problem.room(problem.stock[buyable]));
+    for (std::size_t i = 0; i < p.cost.size(); ++i)
+      worth += static_cast<double>(p.cost[i]) * static_cast<double>(p.demand[i]);
+    for (std::size_t j = 0; j < p.stock.size(); ++j)
+      for (const Tier& t : m.tiers[j])
+        if (t.cost == 0)
+          worth -= static_cast<double>(p.room(p.stock[j])) * static_cast<double>(t.limit);
+    double least = -1;
+    for (std::size_t j = 0; j < p.stock.size(); ++j)
+      if (p.stock[j].buyable) {
+        double c = worth / static_cast<double>(p.room(p.stock[j])) * m.tiers[j].front().cost;
+        least = least < 0 ? c : std::min(least, c);
+      }
+    return std::max(least, 0.0);
   }
-};
 
-// Bars at or above a bound, at most most: a packing cuts a piece from
-// every bar, so no least purchase needs more bars than there are pieces,
-// and prices that price the bought bars near zero give bounds beyond any
-// whole number.
-std::int64_t wholeBars(double bars, std::int64_t most) {
-  double v = std::ceil(bars * (1 - boundSlack));
-  return v <= 0 ? 0 : v >= static_cast<double>(most) ? most : static_cast<std::int64_t>(v);
-}
+  units bound() const { return roundUpCost(m.problem, times(bars, unit)); }
+};
 
 } // namespace
 
@@ -112,37 +87,65 @@ units onHandLength(const Problem& problem) {
   return length;
 }
 
-std::int64_t boughtBars(const Problem& problem, const Solution& solution) {
-  int b = buyableOf(problem);
-  if (b < 0)
-    return 0;
-  std::int64_t bars = 0;
-  for (const Use& u : solution)
-    if (u.cut.length == b)
-      bars = plus(bars, u.bars);
-  return std::max<std::int64_t>(bars - problem.stock[static_cast<std::size_t>(b)].onHand, 0);
+bool priced(const Problem& problem) {
+  return std::any_of(problem.stock.begin(), problem.stock.end(),
+                     [](const Stock& s) { return s.buyable && s.price; });
 }
 
-Problem withPurchase(const Problem& problem, std::int64_t bars) {
+bool costsApart(const Problem& problem) {
+  const Stock* first = nullptr;
+  for (const Stock& s : problem.stock) {
+    if (!s.buyable)
+      continue;
+    if (first &&
+        static_cast<__int128>(s.cost()) * first->S != static_cast<__int128>(first->cost()) * s.S)
+      return true;
+    first = first ? first : &s;
+  }
+  return hasOnHand(problem);
+}
+
+std::vector<std::int64_t> boughtOf(const Problem& problem, const Solution& solution) {
+  std::vector<std::int64_t> bars(problem.stock.size(), 0);
+  for (const Use& u : solution)
+    bars[static_cast<std::size_t>(u.cut.length)] += u.bars;
+  for (std::size_t j = 0; j < bars.size(); ++j)
+    bars[j] =
+        problem.stock[j].buyable ? std::max<std::int64_t>(bars[j] - problem.stock[j].onHand, 0) : 0;
+  return bars;
+}
+
+Problem withPurchase(const Problem& problem, const std::vector<std::int64_t>& bars) {
   Problem q = problem;
-  for (Stock& s : q.stock)
-    if (s.buyable) {
-      s.onHand = plus(s.onHand, bars);
-      s.buyable = false;
+  // A length bought at no price stays for the taking.
+  for (std::size_t j = 0; j < q.stock.size(); ++j)
+    if (q.stock[j].buyable && q.stock[j].cost() > 0) {
+      q.stock[j].onHand = plus(q.stock[j].onHand, bars[j]);
+      q.stock[j].buyable = false;
     }
   return q;
 }
 
+Problem atLength(const Problem& problem) {
+  Problem q = problem;
+  for (Stock& s : q.stock)
+    s.price.reset();
+  return q;
+}
+
 units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps) {
-  int b = buyableOf(problem);
-  if (b < 0)
+  if (std::none_of(problem.stock.begin(), problem.stock.end(),
+                   [](const Stock& s) { return s.buyable; }))
     return 0;
-  const units D = problem.stock[static_cast<std::size_t>(b)].S;
-  Master m(problem, static_cast<std::size_t>(b));
-  std::int64_t bars = wholeBars(m.trivial(), m.pieces);
-  auto reached = [&] { return times(bars, D) >= enough; };
+  Purchase buy(problem);
+  Master& m = buy.m;
+  buy.bars = buy.whole(buy.trivial());
+  // A bought length at no price makes every purchase free.
+  if (buy.unit == 0)
+    return 0;
+  auto reached = [&] { return buy.bound() >= enough; };
   if (reached() || !tractable(problem))
-    return times(bars, D);
+    return buy.bound();
   Lp lp(m.rhs, m.atMost, penalty);
   for (const Cut& cut : pool)
     m.addColumns(lp, cut);
@@ -151,7 +154,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
   std::vector<std::size_t> usable; // lengths a packing can cut
   std::vector<units> capacities;
   for (std::size_t j = 0; j < problem.stock.size(); ++j)
-    if (m.onHand[j] > 0 || j == m.buyable) {
+    if (m.usable(j)) {
       usable.push_back(j);
       capacities.push_back(problem.room(problem.stock[j]));
     }
@@ -163,14 +166,14 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
   // The LP optimum lies between the bound and the master's value.
   auto settled = [&](bool solved) {
     return solved && !lp.artificial() &&
-           bars >= wholeBars(lp.objective() * (1 + 2 * boundSlack), m.pieces);
+           buy.bars >= buy.whole(lp.objective() * (1 + 2 * boundSlack));
   };
   for (;;) {
     bool solved = lp.solve(steps);
     if (settled(solved) || reached())
       break;
     const std::vector<double>& y = lp.duals();
-    double worth = 0, bought = 0;
+    double worth = 0, ratio = 0;
     for (std::size_t i = 0; i < problem.cost.size(); ++i) {
       int row = m.rowOfCost[i];
       value[i] = row < 0 ? 0 : std::max(0.0, y[static_cast<std::size_t>(row)]);
@@ -191,31 +194,27 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     for (std::size_t k = 0; k < usable.size(); ++k) {
       std::size_t j = usable[k];
       const Packing& p = packings[k];
-      // A bar on hand holds at most its knapsack's worth; that is the price
-      // of its length's limit that keeps every such cut from gaining.
-      worth -= p.upper * static_cast<double>(m.onHand[j]);
       const Packing* clear = problem.band() > 0 ? &packings[k + usable.size()] : nullptr;
-      if (j == m.buyable) {
-        bought = p.upper;
-        if (p.value > 1 + gainTolerance)
+      for (const Tier& t : m.tiers[j]) {
+        // A bar on hand holds at most its knapsack's worth; that is the
+        // price of its limit that keeps every such cut from gaining. A
+        // bought bar bounds by the most worth it holds per cost.
+        double w = t.row >= 0 ? std::max(0.0, -y[static_cast<std::size_t>(t.row)]) : 0;
+        if (t.cost == 0)
+          worth -= p.upper * static_cast<double>(t.limit);
+        else
+          ratio = std::max(ratio, p.upper / t.cost);
+        if (p.value - w > threshold(t.cost))
           offer(j, p);
-        if (clear && clear->value > 1 + gainTolerance)
+        if (clear && clear->value - w > threshold(t.cost))
           offer(j, *clear);
-        priced = priced || p.upper > 1 + gainTolerance;
-      }
-      if (int row = m.rowOfHand[j]; row >= 0) {
-        double w = std::max(0.0, -y[static_cast<std::size_t>(row)]);
-        if (p.value - w > gainTolerance)
-          offer(j, p);
-        if (clear && clear->value - w > gainTolerance)
-          offer(j, *clear);
-        priced = priced || p.upper - w > gainTolerance;
+        priced = priced || p.upper - w > threshold(t.cost);
       }
     }
     // Scaled so a bought bar holds at most its cost, the prices bound the
     // relaxation even before the LP is optimal.
-    if (bought > 0 && worth > 0)
-      bars = std::max(bars, wholeBars(worth / bought, m.pieces));
+    if (ratio > 0 && worth > 0)
+      buy.bars = std::max(buy.bars, buy.whole(worth / ratio));
     bool done = (solved && !priced) || settled(solved);
     if (done || found.empty() || reached() || steps.spent())
       break;
@@ -224,7 +223,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
       index.add(std::move(cut));
     }
   }
-  return times(bars, D);
+  return buy.bound();
 }
 
 } // namespace qz::solver

@@ -1,6 +1,6 @@
 // The least purchase of a code: the relaxation in which the bars on hand
-// cost nothing and the bars bought their length, solved by column
-// generation over the same cuts and pricing as the material's.
+// cost nothing and the bars bought their price, solved by column
+// generation on the master and pricing the material's relaxation uses.
 //
 // Based on: P. C. Gilmore, R. E. Gomory, "A linear programming approach to
 // the cutting-stock problem" (1961); A. A. Farley, "A note on bounding a
@@ -19,19 +19,27 @@ namespace qz::solver {
 bool hasOnHand(const Problem& problem);
 // The length of the bars on hand of the problem's lengths.
 units onHandLength(const Problem& problem);
+// Whether the buyable lengths have prices of their own.
+bool priced(const Problem& problem);
+// Whether a packing's purchase can cost other than in proportion to its
+// material: with bars on hand, or lengths priced unlike their length.
+bool costsApart(const Problem& problem);
 
-// The bars bought by a solution, of the problem's one buyable length.
-std::int64_t boughtBars(const Problem& problem, const Solution& solution);
+// The bars bought by a solution, per length of the problem.
+std::vector<std::int64_t> boughtOf(const Problem& problem, const Solution& solution);
 
-// The problem with the purchase fixed at bars bought bars: the buyable
-// length then has those bars more on hand and none more can be bought.
-Problem withPurchase(const Problem& problem, std::int64_t bars);
+// The problem with the purchase fixed at the bars bought of each length:
+// those lengths then have those bars more on hand and none can be bought.
+Problem withPurchase(const Problem& problem, const std::vector<std::int64_t>& bars);
 
-// No packing buys less; the relaxation's optimum rounded up to whole bars of
-// the buyable length, or a weaker bound from the prices reached when the
-// steps run out or the bound reaches enough, and from the lengths of the
-// pieces alone where the relaxation is not tried. pool receives the cuts
-// found.
+// The same problem with every bar bought at its length.
+Problem atLength(const Problem& problem);
+
+// No packing's purchase costs less; the relaxation's optimum rounded up to a
+// cost whole bars bought reach, or a weaker bound from the prices reached
+// when the steps run out or the bound reaches enough, and from the lengths
+// of the pieces alone where the relaxation is not tried. pool receives the
+// cuts found.
 units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough, Steps& steps);
 
 } // namespace qz::solver

@@ -77,6 +77,12 @@ int classOf(const Problem& problem, units cost) {
 
 Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
                   const std::vector<StockEntry>& stock, units defaultS, const Saw& saw) {
+  return problemOf(pieces, K, stock, std::vector<Buyable>{{defaultS, std::nullopt}}, saw);
+}
+
+Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
+                  const std::vector<StockEntry>& stock, const std::vector<Buyable>& buyable,
+                  const Saw& saw) {
   Problem p;
   p.saw = saw;
   for (const auto& [L, n] : pieces)
@@ -87,7 +93,9 @@ Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, uni
   for (const auto& [L, n] : pieces)
     p.demand[static_cast<std::size_t>(classOf(p, L + K))] += n;
   units smallest = p.cost.empty() ? 0 : p.cost.back();
-  std::vector<Stock> lengths{{defaultS, 0, true}};
+  std::vector<Stock> lengths;
+  for (const Buyable& b : buyable)
+    lengths.push_back({b.S, 0, true, 0, b.price});
   for (const StockEntry& e : stock) {
     if (e.n <= 0)
       continue;
@@ -108,8 +116,6 @@ Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, uni
             [](const Stock& a, const Stock& b) { return a.S < b.S; });
   return p;
 }
-
-bool tractable(const Problem& problem) { return !problem.stock.empty(); }
 
 std::int64_t sized(std::int64_t steps, const Problem& problem) {
   auto costs = std::min(std::max(workshopCosts, static_cast<std::int64_t>(problem.cost.size())),
@@ -211,15 +217,82 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
   outcome.proven = outcome.used == outcome.bound;
 }
 
+namespace {
+
+// Mixes of bars bought beyond these are not weighed: three lengths and a few
+// dozen bars make a few thousand.
+constexpr std::size_t mixesWeighed = 20'000;
+
+struct Mix {
+  std::vector<std::int64_t> bars; // per length of the problem
+  units cost = 0, length = 0;
+};
+
+// The purchases of whole bars that cost at least least and less than below
+// and whose room, beside the bars on hand, holds the pieces; cheapest
+// first, then shortest.
+std::vector<Mix> mixes(const Problem& problem, units least, units below) {
+  units need = trivialBound(problem), hand = 0;
+  for (const Stock& s : problem.stock)
+    hand = plus(hand, times(s.onHand, problem.room(s)));
+  std::vector<std::size_t> buyable;
+  for (std::size_t j = 0; j < problem.stock.size(); ++j)
+    if (problem.stock[j].buyable && problem.stock[j].cost() > 0)
+      buyable.push_back(j);
+  std::vector<Mix> all;
+  Mix mix{std::vector<std::int64_t>(problem.stock.size(), 0), 0, 0};
+  if (buyable.empty())
+    return all;
+  units room = hand;
+  auto walk = [&](auto& self, std::size_t k) -> void {
+    if (all.size() >= mixesWeighed)
+      return;
+    const Stock& s = problem.stock[buyable[k]];
+    std::int64_t& n = mix.bars[buyable[k]];
+    bool last = k + 1 == buyable.size();
+    // The last length starts at the fewest bars that reach least and the
+    // pieces' room.
+    std::int64_t from = 0;
+    if (last) {
+      if (mix.cost < least)
+        from = (least - mix.cost + s.cost() - 1) / s.cost();
+      if (room < need)
+        from = std::max(from, (need - room + problem.room(s) - 1) / problem.room(s));
+    }
+    units cost = mix.cost, length = mix.length, before = room;
+    for (n = from;; ++n) {
+      mix.cost = plus(cost, times(n, s.cost()));
+      if (mix.cost >= below)
+        break;
+      mix.length = plus(length, times(n, s.S));
+      room = plus(before, times(n, problem.room(s)));
+      if (!last)
+        self(self, k + 1);
+      else if (all.size() < mixesWeighed)
+        all.push_back(mix);
+      else
+        break;
+    }
+    mix.cost = cost;
+    mix.length = length;
+    room = before;
+    n = 0;
+  };
+  walk(walk, 0);
+  std::stable_sort(all.begin(), all.end(), [](const Mix& a, const Mix& b) {
+    return a.cost != b.cost ? a.cost < b.cost : a.length < b.length;
+  });
+  return all;
+}
+
+} // namespace
+
 Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
                        Steps& steps) {
-  auto buyable = std::find_if(problem.stock.begin(), problem.stock.end(),
-                              [](const Stock& s) { return s.buyable; });
-  if (buyable == problem.stock.end())
-    return known;
-  for (std::int64_t bars = bound / buyable->S; bars < boughtBars(problem, known) && !steps.spent();
-       ++bars) {
-    Problem within = withPurchase(problem, bars);
+  for (const Mix& mix : mixes(problem, bound, totals(problem, known).cost)) {
+    if (steps.spent())
+      break;
+    Problem within = withPurchase(problem, mix.bars);
     // Half the budget, 50 million of a workshop code's 100 million: the
     // dives that find a packing at the relaxation's purchase take up to a
     // few tens of millions (10 million left half of them unfound); a

@@ -15,7 +15,11 @@
 namespace qz::solver {
 
 // Pieces as (length, count) pairs, the kerf, the code's stock entries, the
-// default length, which can always be bought, and the saw's terms.
+// lengths that can always be bought, and the saw's terms.
+Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
+                  const std::vector<StockEntry>& stock, const std::vector<Buyable>& buyable,
+                  const Saw& saw = {});
+// The same where the default length alone is bought, at no price.
 Problem problemOf(const std::vector<std::pair<units, std::int64_t>>& pieces, units K,
                   const std::vector<StockEntry>& stock, units defaultS, const Saw& saw = {});
 
@@ -27,11 +31,6 @@ struct Bars {
 };
 // A packing in the problem's terms; bars alike in length and costs merge.
 Solution solutionOf(const Problem& problem, units K, const std::vector<Bars>& bars);
-
-// Whether the relaxation is tried for the problem at all: only one without
-// any length to cut has nothing to relax. Size is no reason to skip it;
-// the budget grows with the problem instead (see sized).
-bool tractable(const Problem& problem);
 
 // A budget of steps meant for a workshop code, grown for the problem: the
 // relaxation's pivots read the square of its costs, so a code of many
