@@ -32,7 +32,7 @@ Score scoreOf(const std::vector<Bar>& bars, const std::vector<Origin>& origins, 
     const Origin& origin = origins[static_cast<std::size_t>(bar.origin)];
     s.rem = plus(s.rem, bar.rem + saw.held() + saw.trims());
     if (origin.bought)
-      s.bought = plus(s.bought, origin.S);
+      s.cost = plus(s.cost, origin.price.value_or(origin.S));
   }
   s.bars = static_cast<std::int64_t>(bars.size());
   return s;
@@ -41,8 +41,8 @@ Score scoreOf(const std::vector<Bar>& bars, const std::vector<Origin>& origins, 
 int compare(const Score& x, const Score& y) {
   if (x.rem != y.rem)
     return x.rem < y.rem ? -1 : 1;
-  if (x.bought != y.bought)
-    return x.bought < y.bought ? -1 : 1;
+  if (x.cost != y.cost)
+    return x.cost < y.cost ? -1 : 1;
   if (x.bars != y.bars)
     return x.bars < y.bars ? -1 : 1;
   return 0;
@@ -91,7 +91,7 @@ Score score(const Plan& plan) {
   Score s;
   for (const Order& o : plan.orders) {
     s.rem = plus(s.rem, plus(o.rem, o.trims.value_or(0)));
-    s.bought = plus(s.bought, times(o.purchase, o.S));
+    s.cost = plus(s.cost, times(o.purchase, o.price.value_or(o.S)));
   }
   s.bars = plan.totalBars;
   return s;

@@ -54,6 +54,7 @@ template <class Visit> void describe(const Order& o, Visit&& visit) {
   visit("cut", o.cut);
   visit("rem", o.rem);
   visit("trims", o.trims);
+  visit("price", o.price);
 }
 
 template <class Visit> void describe(const Quality& q, Visit&& visit) {
@@ -65,6 +66,8 @@ template <class Visit> void describe(const Quality& q, Visit&& visit) {
   visit("boughtBound", q.boughtBound);
   visit("onHand", q.onHand);
   visit("startUsed", q.startUsed);
+  visit("cost", q.cost);
+  visit("costBound", q.costBound);
 }
 
 template <class Visit> void describe(const Offcut& o, Visit&& visit) {

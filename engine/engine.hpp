@@ -48,6 +48,21 @@ struct StockEntry {
 // Insertion-ordered: codes in the order of their first stock row.
 using StockMap = std::vector<std::pair<std::string, std::vector<StockEntry>>>;
 
+// Four texts: code, length, price, and "bar" or "m" for what the price is
+// for; price and per empty for a length without a price.
+using BuyRow = std::array<std::string, 4>;
+
+// A length that can be bought, and the price of one bar of it in
+// thousandths of the price's unit; without prices a bar costs its length.
+struct Buyable {
+  units S = 0;
+  std::optional<units> price;
+};
+// The buyable lengths by code, codes in the order of their first row; the
+// code "" holds those of every code without rows of its own. A code with
+// none buys the default stock length at no price.
+using BuyMap = std::vector<std::pair<std::string, std::vector<Buyable>>>;
+
 struct Part {
   std::string poz, part;
   units L = 0;
@@ -69,12 +84,14 @@ struct Pattern {
   std::optional<units> trims;
 };
 
+// price: of one bar bought, where the order buys bars at a price.
 struct Order {
   std::string code;
   units S = 0;
   std::int64_t bars = 0, inventory = 0, purchase = 0;
   units net = 0, cut = 0, rem = 0;
   std::optional<units> trims;
+  std::optional<units> price;
 };
 
 // How close a plan comes to the least material, for one profile code: the
@@ -92,6 +109,15 @@ struct Order {
 // material possible at that purchase, and proven says that the plan buys
 // boughtBound and uses bound, the least of both in that order. A code with
 // nothing on hand reads as under "optimal".
+//
+// With buyable lengths listed, the purchase is also told in money: cost,
+// what the plan's bought bars cost at their prices (their length where a
+// code has no prices, so it is bought), and costBound, below which no
+// packing's purchase costs: the relaxation with bars on hand free and
+// bought bars at their price, rounded up to the least that whole bars
+// bought, whose room holds the pieces beside the bars on hand, cost. Under
+// "stock" the cost comes first, and proven says that the plan costs
+// costBound and uses bound, the least material at that purchase.
 struct Quality {
   std::string code;
   units used = 0, bound = 0;
@@ -102,6 +128,7 @@ struct Quality {
   // "optimal" and "stock", the plan's own under the others. What a plan
   // cuts less than its start, and buys more than needed, is its trade.
   units onHand = 0, startUsed = 0;
+  std::optional<units> cost, costBound;
 };
 
 // Offcuts a plan leaves of one length: a remnant kept for later jobs, one
@@ -174,6 +201,7 @@ struct Settings {
   units S = 0, K = 0;
   units offcut = 0;
   Saw saw;
+  BuyMap buy;
 };
 // The settings rule over the default stock length and kerf field texts and
 // the number of non-empty cut rows, the rest of the record left empty;
@@ -185,6 +213,22 @@ Result<Settings> settings(std::string_view stock, std::string_view kerf, std::si
 // text 126 where a bar of the default length would take no piece.
 Result<Saw> sawSetting(std::string_view front, std::string_view end, std::string_view grip,
                        const Settings& settings);
+
+// The buy rule over the buyable length rows: blank rows are passed over; a
+// row whose length is no length longer than the kerf, whose price is no
+// number of at least 0, whose per is neither "bar" nor "m" beside a price
+// or stands without one, or whose length its code lists already, fails with
+// text 136, and a code whose rows are priced in part with text 137; both
+// with the row's number, counted from 1.
+Result<BuyMap> buySetting(units K, const std::vector<BuyRow>& rows);
+
+// What a bar of length S costs at a price per metre, both in thousandths:
+// to the nearest thousandth, halves up; the one rounding of such a price.
+units barPrice(units perMetre, units S);
+
+// The lengths a code buys: its own rows, else the rows for every code, else
+// the default stock length at no price.
+std::vector<Buyable> buyableOf(const Settings& settings, const std::string& code);
 
 // The minimum usable offcut length field text in units, 0 (off) when empty;
 // fails with text 114.
@@ -205,10 +249,10 @@ Result<Plan> optimizeTrial(const std::vector<CutRow>& data, const Settings& sett
                            const StockMap& stockMap, std::string_view priority);
 
 // How good a packing is: the total remnant (with the trims, so that it
-// stays the material beyond the pieces and kerf), then the bought length,
-// then the bars; less is better in each.
+// stays the material beyond the pieces and kerf), then what the bars bought
+// cost (their length without prices), then the bars; less is better in each.
 struct Score {
-  units rem = 0, bought = 0;
+  units rem = 0, cost = 0;
   std::int64_t bars = 0;
 };
 Score score(const Plan& plan);

@@ -74,6 +74,8 @@ std::optional<Failure> group(const CodeItems& code, const Workspace& work,
     Order& order = orders[static_cast<std::size_t>(o)];
     ++order.bars;
     ++(origin.bought ? order.purchase : order.inventory);
+    if (origin.bought && origin.price)
+      order.price = origin.price;
     order.net = plus(order.net, p.net);
     order.cut = plus(order.cut, p.kerf);
     order.rem = plus(order.rem, rem);

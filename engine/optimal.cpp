@@ -50,58 +50,82 @@ struct Code {
   // loads no relaxation prices exactly, left out, which only weakens them.
   solver::Problem relaxed;
   solver::Problem searched; // relaxed, or relaxed within that purchase
-  units purchase = 0;       // no packing buys less, where bars are on hand
+  // No packing's purchase costs less, where bars are on hand or bought at
+  // prices; no packing buys less length, where prices make that another figure.
+  units purchase = 0, lengthBought = 0;
 
   bool tractable() const { return solver::tractable(problem); }
+  bool priced() const { return solver::priced(problem); }
   bool better(const solver::Rank& a, const solver::Rank& b) const {
     return byPurchase ? solver::purchaseFirst(a, b) : a < b;
   }
   bool improved() const {
     return tractable() && better(solver::rank(problem, outcome.best), bestRank);
   }
-  units used() const { return improved() ? outcome.used : bestRank.material; }
-  units bought() const {
-    return improved() ? solver::rank(problem, outcome.best).bought : bestRank.bought;
+  solver::Rank ranked() const {
+    return improved() ? solver::rank(problem, outcome.best) : bestRank;
   }
+  units used() const { return improved() ? outcome.used : bestRank.material; }
+  units bought() const { return ranked().bought; }
+  units cost() const { return ranked().cost; }
   // Where nothing is on hand every bar is bought: the material's bound is
   // the purchase's.
-  units boughtBound() const {
-    return std::min(solver::hasOnHand(problem) ? purchase : outcome.bound, bought());
+  units boughtAtLeast(units material, units bought) const {
+    if (!solver::hasOnHand(problem))
+      return std::min(material, bought);
+    return std::min(priced() ? lengthBought : purchase, bought);
   }
-  bool proven() const {
-    return used() == outcome.bound && (!byPurchase || bought() == boughtBound());
+  units boughtBound() const { return boughtAtLeast(outcome.bound, bought()); }
+  // Without prices the purchase costs its length.
+  units costAtLeast(units boughtBound, units cost) const {
+    return priced() ? std::min(purchase, cost) : boughtBound;
   }
+  units costBound() const { return costAtLeast(boughtBound(), cost()); }
+  bool proven() const { return used() == outcome.bound && (!byPurchase || cost() == costBound()); }
   // The quality of the plan as shown: the improved packing's, or, where it
   // could not be taken, "best"'s. Under "stock" the material's bound holds
   // within the purchase found, not "best"'s larger one, so "best" gets the
   // bound of its pieces in whole bars there.
-  Quality quality(bool takesImproved) const {
-    if (takesImproved || !improved())
-      return {items.code,
-              used(),
-              outcome.bound,
-              proven(),
-              bought(),
-              boughtBound(),
-              solver::onHandLength(problem),
-              bestRank.material};
+  Quality quality(bool takesImproved, bool costed) const {
+    Quality q;
+    if (takesImproved || !improved()) {
+      q = {items.code,
+           used(),
+           outcome.bound,
+           proven(),
+           bought(),
+           boughtBound(),
+           solver::onHandLength(problem),
+           bestRank.material};
+      if (costed) {
+        q.cost = cost();
+        q.costBound = costBound();
+      }
+      return q;
+    }
     units bound =
         byPurchase ? std::min(solver::quickBound(problem), bestRank.material) : outcome.bound;
-    units boughtAtLeast = std::min(solver::hasOnHand(problem) ? purchase : bound, bestRank.bought);
-    bool met = bestRank.material == bound && (!byPurchase || bestRank.bought == boughtAtLeast);
-    return {items.code,
-            bestRank.material,
-            bound,
-            met,
-            bestRank.bought,
-            boughtAtLeast,
-            solver::onHandLength(problem),
-            bestRank.material};
+    units boughtLeast = boughtAtLeast(bound, bestRank.bought);
+    units costLeast = costAtLeast(boughtLeast, bestRank.cost);
+    bool met = bestRank.material == bound && (!byPurchase || bestRank.cost == costLeast);
+    q = {items.code,
+         bestRank.material,
+         bound,
+         met,
+         bestRank.bought,
+         boughtLeast,
+         solver::onHandLength(problem),
+         bestRank.material};
+    if (costed) {
+      q.cost = bestRank.cost;
+      q.costBound = costLeast;
+    }
+    return q;
   }
   // What is left between the packing found so far and the bounds.
   units gap() const {
     units material = tractable() ? solver::totals(problem, outcome.best).material : used();
-    units more = byPurchase ? solver::totals(problem, outcome.best).bought - purchase : 0;
+    units more = byPurchase ? solver::totals(problem, outcome.best).cost - purchase : 0;
     return plus(material - outcome.bound, std::max<units>(more, 0));
   }
 };
@@ -136,7 +160,7 @@ std::optional<Failure> appendRecords(const Code& c, const Settings& settings, Wo
     }
     if (p.stock[j].buyable) {
       bought[j] = static_cast<int>(origins.size());
-      origins.push_back({p.stock[j].S, true});
+      origins.push_back({p.stock[j].S, true, p.stock[j].price});
     }
   }
   std::vector<std::size_t> order(s.size());
@@ -219,7 +243,7 @@ Result<Plan> assemble(const std::vector<Code>& codes, const Settings& settings, 
       plan.totalBars += c.best.totalBars;
       plan.totalPieces += c.best.totalPieces;
     }
-    plan.quality.push_back(c.quality(takesImproved));
+    plan.quality.push_back(c.quality(takesImproved, !settings.buy.empty()));
   }
   return {std::move(plan), {}};
 }
@@ -228,11 +252,11 @@ Result<Plan> assemble(const std::vector<Code>& codes, const Settings& settings, 
 // search for material then keeps within; the steps taken.
 template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
   solver::Steps bound(solver::sized(assessSteps, c.problem), progressEvery, tick);
-  c.purchase = solver::purchaseBound(c.relaxed, c.pool, c.bestRank.bought, bound);
+  c.purchase = solver::purchaseBound(c.relaxed, c.pool, c.bestRank.cost, bound);
   solver::Steps search(solver::sized(purchaseSearchSteps, c.problem), progressEvery,
                        [&](std::int64_t done) { tick(bound.done() + done); });
   c.outcome.best = solver::leastPurchase(c.relaxed, c.purchase, c.outcome.best, c.pool, search);
-  c.searched = solver::withPurchase(c.relaxed, solver::boughtBars(c.problem, c.outcome.best));
+  c.searched = solver::withPurchase(c.relaxed, solver::boughtOf(c.problem, c.outcome.best));
   return bound.done() + search.done();
 }
 
@@ -281,16 +305,17 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
       return Result<Plan>::fail(47);
     // The rows were read once already, so they read again without fault.
     Reading reading = std::move(*readRows(rows, settings, stock).value);
-    Code c{std::move(reading.codes.front()), std::move(*best.value), {}, {}, {}, {}, {}, {}, {}, 0};
+    Code c{std::move(reading.codes.front()), std::move(*best.value)};
     std::vector<std::pair<units, std::int64_t>> pieceList;
     for (const Item& item : c.items.items)
       pieceList.push_back({item.L, item.n});
-    c.problem =
-        solver::problemOf(pieceList, K, stock.entries(c.items.code), settings.S, settings.saw);
+    c.problem = solver::problemOf(pieceList, K, stock.entries(c.items.code),
+                                  buyableOf(settings, c.items.code), settings.saw);
     c.problem.offcut = settings.offcut;
     for (const Order& o : c.best.orders) {
       c.bestRank.material = plus(c.bestRank.material, times(o.bars, o.S));
       c.bestRank.bought = plus(c.bestRank.bought, times(o.purchase, o.S));
+      c.bestRank.cost = plus(c.bestRank.cost, times(o.purchase, o.price.value_or(o.S)));
     }
     c.outcome.used = c.bestRank.material;
     c.outcome.bound = std::min(solver::quickBound(c.problem), c.outcome.used);
@@ -298,14 +323,16 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
       c.outcome.best = solutionOf(c, K);
       c.bestRank = solver::rank(c.problem, c.outcome.best);
     }
-    c.byPurchase = goal == Goal::purchase && solver::hasOnHand(c.problem) && c.tractable();
+    c.byPurchase = goal == Goal::purchase && solver::costsApart(c.problem) && c.tractable();
     c.relaxed = c.problem;
     // Without an end trim the grip makes the band; with none, the room stays.
     if (c.relaxed.saw.trimEnd == 0)
       c.relaxed.saw.grip = 0;
     c.searched = c.relaxed;
-    if (solver::hasOnHand(c.problem) && !c.byPurchase)
-      c.purchase = purchaseBoundOf(c.problem, c.bestRank.bought);
+    if ((solver::hasOnHand(c.problem) || c.priced()) && !c.byPurchase)
+      c.purchase = purchaseBoundOf(c.problem, c.bestRank.cost);
+    if (solver::hasOnHand(c.problem) && c.priced())
+      c.lengthBought = purchaseBoundOf(solver::atLength(c.problem), c.bestRank.bought);
     codes.push_back(std::move(c));
   }
 

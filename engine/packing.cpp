@@ -10,8 +10,11 @@ namespace qz {
 std::optional<Failure> Packer::place(const CodeItems& code, std::vector<Origin>& origins) {
   const Saw& saw = settings.saw;
   StockCopy stock(stockIndex.entries(code.code), strategy, saw);
-  origins = stock.origins(settings.S);
-  const int bought = static_cast<int>(origins.size()) - 1;
+  StockCopy market(buyableOf(settings, code.code), strategy, saw);
+  origins = stock.origins(false);
+  const int bought = static_cast<int>(origins.size());
+  for (const Origin& o : market.origins(true))
+    origins.push_back(o);
   std::vector<Bar>& bars = work.bars;
   bars.clear();
   work.open.clear();
@@ -23,9 +26,10 @@ std::optional<Failure> Packer::place(const CodeItems& code, std::vector<Origin>&
       if (b < 0) {
         int origin = stock.take(cost);
         if (origin < 0) {
-          if (!saw.takes(saw.room(settings.S), cost))
+          int length = market.take(cost);
+          if (length < 0)
             return Failure{46, code.code + " / " + decimal(mm(static_cast<double>(cost)))};
-          origin = bought;
+          origin = bought + length;
         }
         if (++opened > barLimit)
           return Failure{48, {}};

@@ -22,10 +22,12 @@ struct Workspace {
   Layouts layouts;
 };
 
-// Where bars come from: each stock length, and bought bars.
+// Where bars come from: each stock length, and each length bought, at its
+// price where it has one.
 struct Origin {
   units S = 0;
   bool bought = false;
+  std::optional<units> price;
 };
 
 // Packs codes under one strategy; the bar limit counts over all of them.

@@ -99,15 +99,24 @@ Quality assessed(const std::string& code, const solver::Problem& problem, const 
   return {code, used, bound, used == bound};
 }
 
-// The bought length and its bound of a code whose material figures are in q.
-void addPurchase(Quality& q, const solver::Problem& problem, units bought) {
+// The bought length and its bound of a code whose material figures are in
+// q; with buyable lengths listed, what the purchase costs and its bound,
+// which are the length's where the code has no prices.
+void addPurchase(Quality& q, const solver::Problem& problem, units bought, units cost,
+                 bool costed) {
   q.bought = bought;
   if (bought == 0)
     q.boughtBound = 0;
   else if (!solver::hasOnHand(problem))
     q.boughtBound = std::min(q.bound, bought);
   else
-    q.boughtBound = purchaseBoundOf(problem, bought);
+    q.boughtBound = purchaseBoundOf(solver::atLength(problem), bought);
+  if (!costed)
+    return;
+  q.cost = solver::priced(problem) ? cost : bought;
+  q.costBound = !solver::priced(problem) ? q.boughtBound
+                : cost == 0              ? 0
+                                         : purchaseBoundOf(problem, cost);
 }
 
 } // namespace
@@ -127,7 +136,10 @@ Result<Plan> withQuality(Result<Plan> r, const Settings& settings, const StockIn
     const std::string& code = plan.patterns[first].code;
     std::size_t end = first;
     std::vector<std::pair<units, std::int64_t>> pieces;
-    units used = 0, bought = 0;
+    units used = 0, bought = 0, cost = 0;
+    for (const Order& o : plan.orders)
+      if (o.code == code)
+        cost = plus(cost, times(o.purchase, o.price.value_or(o.S)));
     for (; end < plan.patterns.size() && plan.patterns[end].code == code; ++end) {
       const Pattern& p = plan.patterns[end];
       used = plus(used, times(p.count, p.S));
@@ -136,8 +148,8 @@ Result<Plan> withQuality(Result<Plan> r, const Settings& settings, const StockIn
       for (const Part& part : p.parts)
         pieces.push_back({part.L, times(part.n, p.count)});
     }
-    solver::Problem problem =
-        solver::problemOf(pieces, plan.K, stock.entries(code), settings.S, settings.saw);
+    solver::Problem problem = solver::problemOf(pieces, plan.K, stock.entries(code),
+                                                buyableOf(settings, code), settings.saw);
     // The relaxation's bound is never below the quick one, and a bound is
     // never shown above the material used.
     units quick = solver::quickBound(problem);
@@ -150,7 +162,7 @@ Result<Plan> withQuality(Result<Plan> r, const Settings& settings, const StockIn
     } else {
       plan.quality.push_back(assessed(code, problem, plan, first, end, used));
     }
-    addPurchase(plan.quality.back(), problem, bought);
+    addPurchase(plan.quality.back(), problem, bought, cost, !settings.buy.empty());
     plan.quality.back().onHand = solver::onHandLength(problem);
     plan.quality.back().startUsed = used;
     first = end;

@@ -3,6 +3,7 @@
 #include "clamped.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace qz {
 
@@ -37,11 +38,29 @@ StockCopy::StockCopy(const std::vector<StockEntry>& entries, Strategy strategy, 
     skip.push_back(g + 1);
 }
 
-std::vector<Origin> StockCopy::origins(units defaultS) const {
-  std::vector<Origin> all;
+namespace {
+
+std::vector<StockEntry> boundless(const std::vector<Buyable>& lengths) {
+  std::vector<StockEntry> entries;
+  for (const Buyable& b : lengths)
+    entries.push_back({b.S, std::numeric_limits<std::int64_t>::max()});
+  return entries;
+}
+
+} // namespace
+
+StockCopy::StockCopy(const std::vector<Buyable>& buyable, Strategy strategy, const Saw& saw)
+    : StockCopy(boundless(buyable), strategy, saw) {
   for (units S : lengths)
-    all.push_back({S, false});
-  all.push_back({defaultS, true});
+    prices.push_back(std::find_if(buyable.begin(), buyable.end(), [S](const Buyable& b) {
+                       return b.S == S;
+                     })->price);
+}
+
+std::vector<Origin> StockCopy::origins(bool bought) const {
+  std::vector<Origin> all;
+  for (std::size_t g = 0; g < lengths.size(); ++g)
+    all.push_back({lengths[g], bought, g < prices.size() ? prices[g] : std::nullopt});
   return all;
 }
 

@@ -26,8 +26,10 @@ private:
 class StockCopy {
 public:
   StockCopy(const std::vector<StockEntry>& entries, Strategy strategy, const Saw& saw);
-  // One origin per group, in the strategy's order, and bought bars last.
-  std::vector<Origin> origins(units defaultS) const;
+  // The buyable lengths, as groups whose bars never run out.
+  StockCopy(const std::vector<Buyable>& lengths, Strategy strategy, const Saw& saw);
+  // One origin per group, in the strategy's order.
+  std::vector<Origin> origins(bool bought) const;
   // The group that the strategy opens a new bar for cost from, with one bar
   // taken from it; -1 when no group with bars left takes it.
   int take(units cost);
@@ -42,6 +44,7 @@ private:
   std::vector<units> lengths; // descending for "long", else ascending
   std::vector<units> rooms;   // of each length
   std::vector<std::int64_t> left;
+  std::vector<std::optional<units>> prices; // of each length, where it is bought
   // Per used-up group, a later group up to which all are used up, so that
   // each is passed over once and then skipped.
   std::vector<std::size_t> skip;

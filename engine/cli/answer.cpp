@@ -27,6 +27,10 @@ Result<Job> jobOf(Inputs in) {
   if (!stockMap.ok())
     return Result<Job>::fail(stockMap.failure.text, stockMap.failure.detail);
   job.stock = std::move(*stockMap.value);
+  auto buy = buySetting(job.settings.K, in.buyRows);
+  if (!buy.ok())
+    return Result<Job>::fail(buy.failure.text, buy.failure.detail);
+  job.settings.buy = std::move(*buy.value);
   job.priority = std::move(in.priority);
   return {std::move(job), {}};
 }

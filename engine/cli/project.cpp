@@ -50,6 +50,14 @@ StockRow stockRow(const std::vector<Value>& entry) {
   return row;
 }
 
+// A buyable length row: four texts, missing ones empty.
+BuyRow buyRow(const std::vector<Value>& entry) {
+  BuyRow row;
+  for (std::size_t i = 0; i < 4; ++i)
+    row[i] = std::string(trim(textField(at(entry, i).text)));
+  return row;
+}
+
 // The selector takes one of its options; an empty or missing value means "best".
 std::string priorityOf(const Value& v) {
   if (v.null || (v.string && v.text.empty()))
@@ -103,7 +111,7 @@ public:
   }
 
 private:
-  enum class Frame { top, rows, stocks, row, stock, other };
+  enum class Frame { top, rows, stocks, buys, row, stock, buy, other };
 
   bool number(double v) { return land({false, false, decimal(v)}, false); }
 
@@ -128,8 +136,13 @@ private:
         if (container && !isObject)
           inside = Frame::stock, entry_.clear();
         break;
+      case Frame::buys:
+        if (container && !isObject)
+          inside = Frame::buy, entry_.clear();
+        break;
       case Frame::row:
       case Frame::stock:
+      case Frame::buy:
         entry_.push_back(std::move(v));
         break;
       case Frame::other:
@@ -151,6 +164,10 @@ private:
     if (member_ == "stocks") {
       opened.inputs.stockRows.clear();
       return list ? Frame::stocks : Frame::other;
+    }
+    if (member_ == "buy") {
+      opened.inputs.buyRows.clear();
+      return list ? Frame::buys : Frame::other;
     }
     if (member_ == "stock")
       stock_ = std::move(v);
@@ -179,6 +196,8 @@ private:
         opened.inputs.rows.push_back(cutRow(entry_));
     } else if (frame == Frame::stock) {
       opened.inputs.stockRows.push_back(stockRow(entry_));
+    } else if (frame == Frame::buy) {
+      opened.inputs.buyRows.push_back(buyRow(entry_));
     }
     return true;
   }

@@ -13,6 +13,7 @@ struct Inputs {
   std::string stock, kerf, priority, offcut, trimFront, trimEnd, grip;
   std::vector<CutRow> rows; // as rows() reads them, empty rows included
   std::vector<StockRow> stockRows;
+  std::vector<BuyRow> buyRows;
 };
 
 // The text of a file: a leading byte-order mark skipped, bytes that are not

@@ -110,7 +110,7 @@ TEST(Best, ScoresOfTheSampleProject) {
     Score s = score(planOf(
         optimizeTrial(test::sampleRows(), {6000000, 6000}, test::sampleStock(), c.priority)));
     EXPECT_EQ(s.rem, mmUnits(c.rem)) << c.priority;
-    EXPECT_EQ(s.bought, mmUnits(c.bought)) << c.priority;
+    EXPECT_EQ(s.cost, mmUnits(c.bought)) << c.priority;
     EXPECT_EQ(s.bars, c.bars) << c.priority;
   }
 }

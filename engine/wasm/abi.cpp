@@ -362,10 +362,39 @@ QZ_EXPORT(qz_stock_map) int qzStockMap() {
   return 0;
 }
 
+// Input: K, the number of rows, four texts per row.
+// Output: per code its text, the number of lengths and S, whether it has a
+// price and the price of each.
+QZ_EXPORT(qz_buy) int qzBuy() {
+  Reader in;
+  qz::units K = in.whole();
+  std::vector<qz::BuyRow> rows(static_cast<std::size_t>(in.whole()));
+  for (qz::BuyRow& row : rows)
+    for (std::string& field : row)
+      field = in.text();
+  releaseInput();
+  auto r = qz::buySetting(K, rows);
+  if (!r.ok())
+    return fail(r.failure);
+  output.clear();
+  for (const auto& [code, lengths] : *r.value) {
+    output.text(code);
+    output.number(static_cast<double>(lengths.size()));
+    for (const qz::Buyable& b : lengths) {
+      output.number(static_cast<double>(b.S));
+      output.number(b.price ? 1 : 0);
+      output.number(static_cast<double>(b.price.value_or(0)));
+    }
+  }
+  return 0;
+}
+
 // Input: the job's settings (defaultS, K, the minimum offcut length, front
 // trim, end trim, grip; 0 for off), the number of rows, the number of texts
 // of each row, the number of stock codes and per code its number of entries
-// and S, n of each; texts: the strategy, the rows' texts, the stock codes.
+// and S, n of each, the number of buyable codes and per code its number of
+// lengths and S, whether it has a price and the price of each; texts: the
+// strategy, the rows' texts, the stock codes, the buyable codes.
 // Output: the plan (see writePlan); during a search, also the best plan so
 // far whenever searchProgress asks for it.
 QZ_EXPORT(qz_optimize) int qzOptimize() {
@@ -391,6 +420,18 @@ QZ_EXPORT(qz_optimize) int qzOptimize() {
     for (qz::StockEntry& e : entries) {
       e.S = in.whole();
       e.n = in.whole();
+    }
+  }
+  settings.buy.resize(static_cast<std::size_t>(in.whole()));
+  for (auto& [code, lengths] : settings.buy) {
+    code = in.text();
+    lengths.resize(static_cast<std::size_t>(in.whole()));
+    for (qz::Buyable& b : lengths) {
+      b.S = in.whole();
+      bool priced = in.whole() != 0;
+      qz::units price = in.whole();
+      if (priced)
+        b.price = price;
     }
   }
   releaseInput();
