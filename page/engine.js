@@ -206,6 +206,25 @@ export function getStockMap(K, stockRows) {
   return map;
 }
 
+// The buyable lengths from rows of [code, length, price, per] texts: a Map
+// from code ('' for every code without rows of its own) to [{ S, price }],
+// in units, price per bar undefined for a length without one.
+export function buySettings(K, buyRows) {
+  const texts = [];
+  for (const row of buyRows) for (let i = 0; i < 4; i++) texts.push(asText(row[i] ?? ''));
+  writeInput(texts, [wholeUnits(K, 'K'), buyRows.length]);
+  const { numbers, texts: codes } = callEngine('qz_buy');
+  const map = new Map();
+  for (let at = 0; at < numbers.length; ) {
+    const code = codes[numbers[at++]];
+    const lengths = new Array(numbers[at++]);
+    for (let i = 0; i < lengths.length; i++, at += 3)
+      lengths[i] = { S: numbers[at], price: numbers[at + 1] === 1 ? numbers[at + 2] : undefined };
+    map.set(code, lengths);
+  }
+  return map;
+}
+
 // The saw's terms from the texts of the front trim, end trim and grip, in
 // units, for a job of default length S and kerf K.
 export function sawSettings(frontText, endText, gripText, S, K) {
@@ -215,17 +234,21 @@ export function sawSettings(frontText, endText, gripText, S, K) {
 }
 
 // What the engine takes of a job as the page reads it (rows, the texts of
-// stock, kerf, the minimum offcut and the saw's terms, stockRows): the
-// job's settings in units and the stock by code.
+// stock, kerf, the minimum offcut and the saw's terms, stockRows, and
+// buyRows where there are any): the job's settings in units and the stock
+// by code.
 export function jobInput(job) {
   const { S, K } = settings(job.stock, job.kerf, job.rows.length);
   const offcut = offcutLength(job.offcut);
   const saw = sawSettings(job.trimFront ?? '', job.trimEnd ?? '', job.grip ?? '', S, K);
-  return { settings: { S, K, offcut, ...saw }, stockMap: getStockMap(K, job.stockRows) };
+  const stockMap = getStockMap(K, job.stockRows);
+  const buy = buySettings(K, job.buyRows ?? []);
+  return { settings: buy.size > 0 ? { S, K, offcut, ...saw, buy } : { S, K, offcut, ...saw }, stockMap };
 }
 
-// The settings of a job, in units: { S, K, offcut, trimFront, trimEnd, grip },
-// any of the last four left out for off. watch, for a long search:
+// The settings of a job, in units: { S, K, offcut, trimFront, trimEnd, grip,
+// buy }, any of the last five left out for off (buy as buySettings gives
+// it). watch, for a long search:
 // { progress(steps, gap), best(plan) }, as engineWatch.
 export function optimize(data, settings, stockMap, priority = 'best', watch = null) {
   const stock = stockMap ?? new Map();
@@ -240,6 +263,14 @@ export function optimize(data, settings, stockMap, priority = 'best', watch = nu
     texts.push(asText(code));
     numbers.push(entries.length);
     for (const { S, n } of entries) numbers.push(wholeUnits(S, 'S'), wholeUnits(n, 'n'));
+  }
+  const buy = settings.buy ?? new Map();
+  numbers.push(buy.size);
+  for (const [code, lengths] of buy) {
+    texts.push(asText(code));
+    numbers.push(lengths.length);
+    for (const { S, price } of lengths)
+      numbers.push(wholeUnits(S, 'S'), price === undefined ? 0 : 1, price === undefined ? 0 : wholeUnits(price, 'price'));
   }
   writeInput(texts, numbers);
   engineWatch = watch;
