@@ -76,11 +76,14 @@ struct Code {
     return std::min(priced() ? lengthBought : purchase, bought);
   }
   units boughtBound() const { return boughtAtLeast(outcome.bound, bought()); }
-  // Without prices the purchase costs its length.
-  units costAtLeast(units boughtBound, units cost) const {
-    return priced() ? std::min(purchase, cost) : boughtBound;
+  // Without prices the purchase costs its length; where it costs in
+  // proportion to the material, the material's bound holds for it too.
+  units costAtLeast(units material, units boughtBound, units cost) const {
+    if (!priced())
+      return boughtBound;
+    return std::min(std::max(purchase, solver::costOfMaterial(problem, material)), cost);
   }
-  units costBound() const { return costAtLeast(boughtBound(), cost()); }
+  units costBound() const { return costAtLeast(outcome.bound, boughtBound(), cost()); }
   bool proven() const { return used() == outcome.bound && (!byPurchase || cost() == costBound()); }
   // The quality of the plan as shown: the improved packing's, or, where it
   // could not be taken, "best"'s. Under "stock" the material's bound holds
@@ -106,7 +109,7 @@ struct Code {
     units bound =
         byPurchase ? std::min(solver::quickBound(problem), bestRank.material) : outcome.bound;
     units boughtLeast = boughtAtLeast(bound, bestRank.bought);
-    units costLeast = costAtLeast(boughtLeast, bestRank.cost);
+    units costLeast = costAtLeast(bound, boughtLeast, bestRank.cost);
     bool met = bestRank.material == bound && (!byPurchase || bestRank.cost == costLeast);
     q = {items.code,
          bestRank.material,

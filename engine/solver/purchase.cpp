@@ -105,6 +105,15 @@ bool costsApart(const Problem& problem) {
   return hasOnHand(problem);
 }
 
+units costOfMaterial(const Problem& problem, units material) {
+  auto bought = std::find_if(problem.stock.begin(), problem.stock.end(),
+                             [](const Stock& s) { return s.buyable; });
+  if (costsApart(problem) || bought == problem.stock.end())
+    return 0;
+  __int128 cost = static_cast<__int128>(material) * bought->cost();
+  return roundUpCost(problem, static_cast<units>((cost + bought->S - 1) / bought->S));
+}
+
 std::vector<std::int64_t> boughtOf(const Problem& problem, const Solution& solution) {
   std::vector<std::int64_t> bars(problem.stock.size(), 0);
   for (const Use& u : solution)

@@ -25,6 +25,11 @@ bool priced(const Problem& problem);
 // material: with bars on hand, or lengths priced unlike their length.
 bool costsApart(const Problem& problem);
 
+// Where the purchase costs in proportion to the material (see costsApart),
+// what a bound on the material makes of it, rounded up as the purchase
+// bound is; 0 elsewhere.
+units costOfMaterial(const Problem& problem, units material);
+
 // The bars bought by a solution, per length of the problem.
 std::vector<std::int64_t> boughtOf(const Problem& problem, const Solution& solution);
 
