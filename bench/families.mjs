@@ -108,7 +108,12 @@ function subsets(n, k, from = 0, chosen = []) {
   return out;
 }
 
-const covers = (edges) => new Set(edges.flatMap((e) => petersen[e])).size === 10;
+// The same drawing with the inner pentagon in place of the pentagram: a
+// Hamiltonian cycle of ten edges, coloured alternately, and the matching
+// left over colour it with three matchings.
+const prism = [0, 1, 2, 3, 4].flatMap((i) => [[i, (i + 1) % 5], [i, i + 5], [5 + i, 5 + ((i + 1) % 5)]]);
+
+const covers = (graph, edges) => new Set(edges.flatMap((e) => graph[e])).size === 10;
 
 // Fifteen pieces, one per edge of the graph, on bars of S = unit * (5a + G
 // + 1), g(v) summing to G. Edge uv is unit * (a + g(u) + g(v)) + R + f(u) +
@@ -117,20 +122,21 @@ const covers = (edges) => new Set(edges.flatMap((e) => petersen[e])).size === 10
 // which the draw of f allows only for a perfect matching; fewer never do, as
 // R exceeds what four edges' f reach. So with other pieces all multiples of
 // unit, a bar is exactly full only where its edges, if any, are a perfect
-// matching; and every matching fits a bar.
-export function gadget(pick) {
-  const a = 40;
+// matching; and every matching fits a bar. Any other cubic graph on ten
+// vertices may stand in for the Petersen graph; a larger a (above G + 1)
+// leaves more units to a bar.
+export function gadget(pick, graph = petersen, a = 40) {
   for (;;) {
     const f = Array.from({ length: 10 }, () => pick(0, 1000));
     const g = Array.from({ length: 10 }, () => pick(0, 3));
     const F = f.reduce((s, x) => s + x, 0);
-    const ends = petersen.map(([u, v]) => f[u] + f[v]);
+    const ends = graph.map(([u, v]) => f[u] + f[v]);
     const hits = subsets(15, 5).filter((set) => set.reduce((s, e) => s + ends[e], 0) === F);
-    if (!hits.every(covers)) continue;
+    if (!hits.every((set) => covers(graph, set))) continue;
     const R = 1 + [...ends].sort((x, y) => y - x).slice(0, 4).reduce((s, x) => s + x, 0);
     const unit = 5 * R + F;
     const S = unit * (5 * a + g.reduce((s, x) => s + x, 0) + 1);
-    return { S, unit, lengths: petersen.map(([u, v], e) => unit * (a + g[u] + g[v]) + R + ends[e]) };
+    return { S, unit, lengths: graph.map(([u, v], e) => unit * (a + g[u] + g[v]) + R + ends[e]) };
   }
 }
 
@@ -144,6 +150,37 @@ function gap(seed, m) {
   return job(S, [...cutBars(pick, S / unit, m).map((L) => L * unit), ...lengths], m + 4);
 }
 
+// A bar of S cut at random points into k pieces of lo to hi each (k lo <= S
+// <= k hi).
+function cut(pick, S, k, lo, hi) {
+  const pieces = [];
+  let left = S;
+  for (let rest = k - 1; rest > 0; rest--) {
+    const L = pick(Math.max(lo, left - rest * hi), Math.min(hi, left - rest * lo));
+    pieces.push(L);
+    left -= L;
+  }
+  return [...pieces, left];
+}
+
+// t bars of S each cut into three pieces of more than a quarter and less than
+// half of it: no bar holds four, and a bar is full only with three.
+const tripletBars = (pick, S, t) => Array.from({ length: t }, () => cut(pick, S, 3, Math.floor(S / 4) + 1, Math.ceil(S / 2) - 1)).flat();
+
+// The gadget of graph beside (n - 15) / 3 triplet bars, all in its units:
+// the pieces fill the triplet bars and three more exactly, which is the
+// relaxation's value; a = 2,000 gives a bar over 10,000 units, so the
+// triplets' pieces are mostly distinct. The prism's three matchings make
+// that the optimum; no three matchings colour the Petersen graph, so its
+// optimum is a bar more (as in gap). Rows are not shuffled: the engine
+// orders pieces by length.
+function augmented(seed, n, graph, extra) {
+  const pick = picker(seed);
+  const { S, unit, lengths } = gadget(pick, graph, 2000);
+  const t = (n - 15) / 3;
+  return job(S, [...tripletBars(pick, S / unit, t).map((L) => L * unit), ...lengths], t + extra);
+}
+
 const sizes = (list, per, make) => list.flatMap((n) => Array.from({ length: per }, (_, i) => make(n * 100 + i, n)));
 
 export function families(per = 5) {
@@ -155,6 +192,8 @@ export function families(per = 5) {
     '15-20 %': sizes([100, 120], per, (seed, n) => narrow(seed, n)),
     'cut bars': sizes([40, 100, 200], per, (seed, m) => tight(seed, m)),
     'cut bars, gap': sizes([40, 100, 200], per, (seed, m) => gap(seed, m)),
+    AI: sizes([201, 402], per, (seed, n) => augmented(seed, n, prism, 3)),
+    ANI: sizes([201, 402], per, (seed, n) => augmented(seed, n, petersen, 4)),
   };
 }
 
