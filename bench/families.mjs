@@ -11,10 +11,16 @@
 // generator and some numerical experiments with FFD packing and MTP"
 // (1997), items of 15 to 20 % of the bar; M. Delorme, M. Iori, S. Martello,
 // "Bin packing and cutting stock problems: mathematical models and exact
-// algorithms" (2016), instances cut from m full bars; A. Caprara, M.
-// Dell'Amico, J. C. Díaz-Díaz, M. Iori, R. Rizzi, "Friendly bin packing
-// instances without integer round-up property" (2015), the Petersen graph
-// behind the instances whose bound stays below the optimum.
+// algorithms" (2016), instances cut from m full bars and the augmented sets
+// AI and ANI, triplet bars beside a small set whose bars must be chosen
+// together; A. Caprara, M. Dell'Amico, J. C. Díaz-Díaz, M. Iori, R. Rizzi,
+// "Friendly bin packing instances without integer round-up property"
+// (2015), the Petersen graph behind the instances whose bound stays below
+// the optimum; J. E. Schoenfield, "Fast, exact solution of open bin packing
+// problems without linear programming" (2002), the 28 hardest of his random
+// sets, of 160 to 200 pieces on bars of 1,000, all rounding up. Those are
+// rebuilt here with a known optimum: bars cut into pieces of a fifth to a
+// half, a little taken off, so the relaxation sits just below the bars cut.
 //
 //   node bench/families.mjs FILE [PER_SIZE]   writes the families as one JSON file
 import { writeFileSync } from 'node:fs';
@@ -163,6 +169,24 @@ function cut(pick, S, k, lo, hi) {
   return [...pieces, left];
 }
 
+// In the manner of the hardest of Schoenfield's random sets: m bars of 1,000,
+// each cut into three or four pieces of a fifth to a half of it, so that
+// they make n pieces; then 5 to 50 units taken off pieces at random (none
+// below 200). The m bars still hold them and the pieces sum to more than
+// m - 1 bars, so the optimum is m, the relaxation's value rounded up, while
+// the relaxation itself falls short of m by up to a twentieth of a bar,
+// which is all the waste a plan of m bars may leave.
+function roundUp(seed, n) {
+  const pick = picker(seed);
+  const m = Math.round(n / 3.5);
+  const lengths = Array.from({ length: m }, (_, b) => cut(pick, 1000, b < n - 3 * m ? 4 : 3, 200, 500)).flat();
+  for (let w = pick(5, 50); w > 0; w--) {
+    const i = pick(0, lengths.length - 1);
+    if (lengths[i] > 200) lengths[i]--;
+  }
+  return job(1000, lengths, m);
+}
+
 // t bars of S each cut into three pieces of more than a quarter and less than
 // half of it: no bar holds four, and a bar is full only with three.
 const tripletBars = (pick, S, t) => Array.from({ length: t }, () => cut(pick, S, 3, Math.floor(S / 4) + 1, Math.ceil(S / 2) - 1)).flat();
@@ -192,6 +216,7 @@ export function families(per = 5) {
     '15-20 %': sizes([100, 120], per, (seed, n) => narrow(seed, n)),
     'cut bars': sizes([40, 100, 200], per, (seed, m) => tight(seed, m)),
     'cut bars, gap': sizes([40, 100, 200], per, (seed, m) => gap(seed, m)),
+    'Hard28-like': sizes([160, 180, 200], per, (seed, n) => roundUp(seed, n)),
     AI: sizes([201, 402], per, (seed, n) => augmented(seed, n, prism, 3)),
     ANI: sizes([201, 402], per, (seed, n) => augmented(seed, n, petersen, 4)),
   };
