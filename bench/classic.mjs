@@ -1,9 +1,11 @@
 // "optimal" on the classic packing families (bench/families.mjs), per
 // family: the share at the optimum (where the recipe gives it, else at the
 // bound), the share proven, bars above the optimum or the bound, and time
-// per instance natively (build/bench/qz-quality) and as wasm. Checks that
-// both builds give the same plans and that "optimal" is never worse than
-// "best". Not part of ctest.
+// per instance natively (build/bench/qz-quality) and as wasm; where the
+// optimum is known, how many bounds stay below it, since an instance short
+// of proof has its plan above the optimum, its bound below, or both. Checks
+// that both builds give the same plans and that "optimal" is never worse
+// than "best". Not part of ctest.
 //
 //   node bench/classic.mjs [PER_SIZE [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
 import { readFileSync } from 'node:fs';
@@ -42,6 +44,7 @@ function report(family, list, native, wasm) {
   let proven = 0;
   let worse = 0;
   let mismatch = 0;
+  let boundBelow = 0;
   const over = [];
   native.forEach((line, i) => {
     const o = line.optimal.codes[0];
@@ -51,6 +54,7 @@ function report(family, list, native, wasm) {
     if (o.bars === target) atBest++;
     if (o.proven) proven++;
     if (o.used > b.used) worse++;
+    if (Math.ceil(o.bound / S) < target) boundBelow++;
     over.push(o.bars - target);
     const w = wasm[i];
     if (w.bars !== o.bars || w.quality.used !== o.used || w.quality.bound !== o.bound) mismatch++;
@@ -64,7 +68,8 @@ function report(family, list, native, wasm) {
     `${family.padEnd(12)} ${String(native.length).padStart(3)}  at ${known} ${pct(atBest)} %  proven ${pct(proven)} %  ` +
       `bars over: mean ${(over.reduce((a, b) => a + b, 0) / over.length).toFixed(2)} max ${Math.max(...over)}  ` +
       `native s median ${s(quantile(t, 0.5))} max ${s(t[t.length - 1])}  wasm median ${s(quantile(w, 0.5))} max ${s(w[w.length - 1])}  ` +
-      `worse than "best" ${worse}  native/wasm differ ${mismatch}`,
+      `worse than "best" ${worse}  native/wasm differ ${mismatch}` +
+      (known === 'optimum' ? `  bound below optimum ${boundBelow}` : ''),
   );
 }
 
