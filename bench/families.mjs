@@ -189,7 +189,8 @@ function roundUp(seed, n) {
 
 // t bars of S each cut into three pieces of more than a quarter and less than
 // half of it: no bar holds four, and a bar is full only with three.
-const tripletBars = (pick, S, t) => Array.from({ length: t }, () => cut(pick, S, 3, Math.floor(S / 4) + 1, Math.ceil(S / 2) - 1)).flat();
+const tripletBars = (pick, S, t) =>
+  Array.from({ length: t }, () => cut(pick, S, 3, Math.floor(S / 4) + 1, Math.ceil(S / 2) - 1)).flat();
 
 // The gadget of graph beside (n - 15) / 3 triplet bars, all in its units:
 // the pieces fill the triplet bars and three more exactly, which is the
