@@ -51,14 +51,14 @@ struct Round {
 };
 
 Round price(const Problem& problem, const Master& m, const PoolIndex& pool,
-            const std::vector<double>& y, const std::vector<double>& value,
-            const std::vector<std::size_t>& usable, const std::vector<units>& capacities,
-            Steps& steps, bool exact) {
+            const std::vector<double>& y, const std::vector<double>& value, Steps& steps,
+            bool exact) {
   Round r{0, 1, {value, std::vector<double>(problem.stock.size(), 0.0), 1}, {}, false};
   for (std::size_t i = 0; i < problem.cost.size(); ++i)
     r.worth += value[i] * static_cast<double>(problem.demand[i]);
   std::vector<Packing> packings =
-      knapsack(value, problem.cost, problem.demand, capacities, steps, exact);
+      knapsack(value, problem.cost, problem.demand, m.capacities, steps, exact);
+  const std::vector<std::size_t>& usable = m.usable;
   for (std::size_t k = 0; k < usable.size(); ++k) {
     std::size_t j = usable[k];
     double w = 0;
@@ -195,16 +195,6 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
     out.bound = std::max(out.bound, wholeBound(problem, worth(m, out.prices) * m.scale));
   }
   std::vector<double> value(problem.cost.size(), 0.0);
-  std::vector<std::size_t> usable; // lengths a packing can cut
-  std::vector<units> capacities;
-  for (std::size_t j = 0; j < problem.stock.size(); ++j)
-    if (m.tier(j).limit > 0) {
-      usable.push_back(j);
-      capacities.push_back(problem.room(problem.stock[j]));
-    }
-  if (problem.band() > 0)
-    for (std::size_t j : usable)
-      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band(), 0));
   // The LP optimum lies between the bound and the master's value; once
   // both round up to the same whole bars, more rounds cannot change the bound.
   auto settled = [&](bool solved) {
@@ -223,11 +213,11 @@ Relaxation relax(const Problem& problem, std::vector<Cut>& pool, units enough, S
       int row = m.rowOfCost[i];
       value[i] = row < 0 ? 0 : std::max(0.0, y[static_cast<std::size_t>(row)]);
     }
-    Round round = price(problem, m, index, y, value, usable, capacities, steps, false);
+    Round round = price(problem, m, index, y, value, steps, false);
     // A search cut short that finds nothing new may still leave the bound
     // short of the master: the exact table settles it.
     if (pricing == Pricing::exact && round.found.empty() && round.priced && !steps.spent())
-      round = price(problem, m, index, y, value, usable, capacities, steps, true);
+      round = price(problem, m, index, y, value, steps, true);
     // Any prices bound the relaxation, so this holds even while an
     // artificial start is in the basis or the LP is not yet optimal.
     out.bound = std::max(out.bound, wholeBound(problem, round.worth / round.ratio * m.scale));

@@ -44,6 +44,14 @@ Master::Master(const Problem& p, Goal goal) : problem(p) {
       }
       tiers[j].push_back(t);
     }
+  for (std::size_t j = 0; j < p.stock.size(); ++j)
+    if (std::any_of(tiers[j].begin(), tiers[j].end(), [](const Tier& t) { return t.limit > 0; })) {
+      usable.push_back(j);
+      capacities.push_back(p.room(p.stock[j]));
+    }
+  if (p.band() > 0)
+    for (std::size_t j : usable)
+      capacities.push_back(std::max<units>(p.room(p.stock[j]) - p.band(), 0));
   for (const Stock& s : p.stock) {
     rowOfLeast.push_back(s.least > 0 ? static_cast<int>(rhs.size()) : -1);
     if (s.least > 0) {

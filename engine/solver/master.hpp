@@ -9,7 +9,6 @@
 #include "lp.hpp"
 #include "problem.hpp"
 
-#include <algorithm>
 #include <vector>
 
 namespace qz::solver {
@@ -36,16 +35,16 @@ struct Master {
   std::vector<bool> atMost;
   std::int64_t pieces = 0;
   double scale = 1; // the cost of the costliest bar, which costs 1 in the LP
+  // The lengths a packing can cut, and the capacities pricing fills for
+  // them: each one's room and then, within the grip's band, where the best
+  // cut may be refused, each one's room clear of the band.
+  std::vector<std::size_t> usable;
+  std::vector<units> capacities;
 
   Master(const Problem& p, Goal goal);
 
   // The one tier of a length under the material.
   const Tier& tier(std::size_t length) const { return tiers[length].front(); }
-  // Whether a packing can have bars of the length.
-  bool usable(std::size_t length) const {
-    return std::any_of(tiers[length].begin(), tiers[length].end(),
-                       [](const Tier& t) { return t.limit > 0; });
-  }
 
   // The LP column of a cut in one tier of its length, in a buffer kept for
   // the next: a relaxation adds the whole pool, and dives relax hundreds of

@@ -160,18 +160,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     m.addColumns(lp, cut);
   PoolIndex index(pool);
   std::vector<double> value(problem.cost.size(), 0.0);
-  std::vector<std::size_t> usable; // lengths a packing can cut
-  std::vector<units> capacities;
-  for (std::size_t j = 0; j < problem.stock.size(); ++j)
-    if (m.usable(j)) {
-      usable.push_back(j);
-      capacities.push_back(problem.room(problem.stock[j]));
-    }
-  // Within the grip's band the best cut may be refused: the best clear of it
-  // is offered too, from the capacities that follow the usable lengths'.
-  if (problem.band() > 0)
-    for (std::size_t j : usable)
-      capacities.push_back(std::max<units>(problem.room(problem.stock[j]) - problem.band(), 0));
+  const std::vector<std::size_t>& usable = m.usable;
   // The LP optimum lies between the bound and the master's value.
   auto settled = [&](bool solved) {
     return solved && !lp.artificial() &&
@@ -189,7 +178,7 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
       worth += value[i] * static_cast<double>(problem.demand[i]);
     }
     std::vector<Packing> packings =
-        knapsack(value, problem.cost, problem.demand, capacities, steps);
+        knapsack(value, problem.cost, problem.demand, m.capacities, steps);
     bool priced = false;
     std::vector<Cut> found;
     // A cut the grip's band refuses is not made; the prices still bound
