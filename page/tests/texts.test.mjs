@@ -250,19 +250,19 @@ const fixed = {
 };
 const fixedNumbers = [10, 11, 14, 22, 63, 85, 86];
 
-test('every language holds 136 plain texts in selector order', () => {
+test('every language holds 155 plain texts in selector order', () => {
   assert.deepEqual(languages.map(([code]) => code), codes);
   assert.deepEqual(Object.keys(LANG), codes);
   assert.deepEqual(languages.map(([, name]) => name),
     ['Türkçe', 'English', 'Deutsch', 'Français', 'Español', 'Italiano', 'Português', 'Русский', 'العربية', '中文', 'Polski']);
   for (const code of codes) {
-    assert.equal(LANG[code].length, 136, code);
+    assert.equal(LANG[code].length, 155, code);
     LANG[code].forEach((text, n) => {
       assert.equal(typeof text, 'string', `${code} ${n}`);
       assert.ok(text.trim() !== '', `${code} ${n} is empty`);
       assert.doesNotMatch(text, /[&<>"']/, `${code} ${n} holds a markup character`);
-      // Only the two message prefixes may end in a blank, a single one.
-      const end = [46, 72].includes(n) ? /\S ?$/ : /\S$/;
+      // Only the message prefixes may end in a blank, a single one.
+      const end = [46, 72, 136, 137].includes(n) ? /\S ?$/ : /\S$/;
       assert.match(text, end, `${code} ${n} ends badly`);
       assert.match(text, /^\S/, `${code} ${n} starts with a blank`);
     });
@@ -377,6 +377,23 @@ test('the texts of the saw\'s terms are written in each language', () => {
   }
   assert.equal(LANG.en[127], 'Front trim (mm)');
   assert.equal(LANG.en[133], 'No remnant reaches the minimum offcut length.');
+});
+
+// The engine's two messages are followed by the row number; "Total" is the
+// word itself in French, Spanish and Portuguese.
+test('the texts of buying are written in each language', () => {
+  const scripts = { ar: /\p{Script=Arabic}/u, ru: /\p{Script=Cyrillic}/u, zh: /\p{Script=Han}/u };
+  const shared = { fr: [151], es: [151], pt: [151] };
+  for (const code of codes) {
+    for (let n = 136; n <= 154; n++) {
+      if (code !== 'en' && !shared[code]?.includes(n)) assert.notEqual(LANG[code][n], LANG.en[n], `${code} ${n} is untranslated`);
+      if (scripts[code]) assert.match(LANG[code][n], scripts[code], `${code} ${n}`);
+    }
+    for (const n of [136, 137]) assert.match(LANG[code][n], /[ ：]$/, `${code} ${n}`);
+  }
+  assert.equal(LANG.en[136], 'Invalid buyable length, row ');
+  assert.equal(LANG.en[137], 'Price all buyable lengths of a code, or none; row ');
+  assert.ok(LANG.ar[154].includes('\u2066{c}\u2069'));
 });
 
 test('fill puts figures in place of their names, in the current language', () => {
