@@ -43,3 +43,11 @@ export function fmtMm(units) {
 export function fmtMetres(units) {
   return fmt(mm(units) / 1000);
 }
+
+// An amount of money (never below zero), given in thousandths of the price's
+// unit, which names no currency: always two decimals, the third rounded half
+// up, in the same Turkish form.
+export function fmtMoney(thousandths) {
+  const digits = String(Math.floor((thousandths + 5) / 10)).padStart(3, '0');
+  return digits.slice(0, -2).replace(/\B(?=(\d{3})+$)/g, '.') + ',' + digits.slice(-2);
+}

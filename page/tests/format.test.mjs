@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fmt } from '../format.js';
+import { fmt, fmtMoney } from '../format.js';
 
 test('fmt writes the Turkish form with at most three decimals', () => {
   const cases = [
@@ -36,4 +36,19 @@ test('fmt writes what the Turkish Intl format writes', () => {
     const value = [any, (Math.round(any * 1000) + 0.5) / 1000, Math.round(any), Math.round(any * 1e4) / 1e4][i % 4];
     assert.equal(fmt(value), intl.format(value), String(value));
   }
+});
+
+test('fmtMoney writes two decimals from thousandths, halves rounded up', () => {
+  const cases = [
+    [0, '0,00'],
+    [4, '0,00'],
+    [5, '0,01'],
+    [10000, '10,00'],
+    [66000, '66,00'],
+    [1234565, '1.234,57'],
+    [1234564, '1.234,56'],
+    [999995, '1.000,00'],
+    [123456789012, '123.456.789,01'],
+  ];
+  for (const [value, shown] of cases) assert.equal(fmtMoney(value), shown, String(value));
 });
