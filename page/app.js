@@ -5,7 +5,7 @@ import { T } from './texts.js';
 import { init, setMessages, jobInput, optimize, prepareCollation } from './engine.js';
 import { $ } from './dom.js';
 import {
-  addRow, addStock, rows, stockRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
+  addRow, addStock, addBuy, rows, stockRows, buyRows, invalidate, sample, label, labelRows, wireTable, buildRowsInView,
 } from './tables.js';
 import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';
@@ -34,11 +34,13 @@ function showFailure(e) {
 }
 
 // What a run reads from the page: the filled cut rows, the texts of the
-// settings, the stock table and the strategy; the minimum offcut and the
-// saw's terms only when set, so the job of the sample is the one its plan
-// was made for.
+// settings, the stock table and the strategy; the minimum offcut, the saw's
+// terms and the buyable lengths only when set, so the job of the sample is
+// the one its plan was made for. The buyable lengths keep their empty rows,
+// so that a message names a row by its place in the table.
 function readJob() {
   const lengths = settingLengths.map((id) => [id, $(id).value]).filter(([, text]) => text !== '');
+  const buys = buyRows();
   return {
     rows: rows().filter((row) => !isEmptyRow(row)),
     stock: $('stock').value,
@@ -46,6 +48,7 @@ function readJob() {
     stockRows: stockRows(),
     priority: $('priority').value,
     ...Object.fromEntries(lengths),
+    ...(buys.some((row) => !isEmptyRow(row)) ? { buyRows: buys } : {}),
   };
 }
 
@@ -105,11 +108,13 @@ function wireControls() {
   });
   onControl('priority', 'change', invalidate);
   wireTable($('stockRows'));
+  wireTable($('buyRows'));
   wireTable($('rows'));
   buildRowsInView();
   wirePlan();
   for (const id of ['stock', 'kerf', 'project', ...settingLengths]) onControl(id, 'input', invalidate);
   onControl('addStock', 'click', () => addStock());
+  onControl('addBuy', 'click', () => addBuy());
   onControl('add', 'click', () => addRow());
   onControl('clear', 'click', clearCuts);
   onControl('sample', 'click', loadSample);

@@ -1,4 +1,4 @@
-// The two input tables: building their rows,
+// The three input tables: building their rows,
 // reading them back, labelling the page, and the sample project.
 import { lang, setResult } from './state.js';
 import { T } from './texts.js';
@@ -33,7 +33,7 @@ function labelTableRow(tr) {
 // Rows far from view have no fields to relabel: they take the current
 // language's labels when they are built.
 export function labelRows() {
-  for (const tr of [...$('rows').rows, ...$('stockRows').rows]) if (!tr.values) labelTableRow(tr);
+  for (const tr of [...$('rows').rows, ...$('stockRows').rows, ...$('buyRows').rows]) if (!tr.values) labelTableRow(tr);
 }
 
 function tableTextField(text) {
@@ -52,6 +52,18 @@ export function cutAngle(value) {
 function angleSelector(text) {
   const select = document.createElement('select');
   for (const angle of ['45', '90']) select.add(new Option(angle + '°', angle, angle === '90'));
+  select.dataset.label = text;
+  return select;
+}
+
+// Its options are relabelled with the page, as they are marked with their text numbers.
+function priceUnitSelector(text) {
+  const select = document.createElement('select');
+  for (const [per, n] of [['bar', 144], ['m', 145]]) {
+    const option = new Option(T(n), per, per === 'bar');
+    option.dataset.i = n;
+    select.add(option);
+  }
   select.dataset.label = text;
   return select;
 }
@@ -84,6 +96,7 @@ const cutCells = () => [
   tableTextField(14),
 ];
 const stockCells = () => [22, 3, 73].map(tableTextField);
+const buyCells = () => [...[22, 141, 142].map(tableTextField), priceUnitSelector(143)];
 
 // Where the five texts of a cut row stand among its cells: the quantity after the angles.
 const cutTextCells = [0, 1, 2, 3, 6];
@@ -216,6 +229,18 @@ export function addStock(v = []) {
   $('stockRows').append(stockRow(v));
 }
 
+// A unit that is no option's value leaves none chosen, and reads as none.
+function buyRow(v) {
+  const tr = tableRow('buyRows', buyCells);
+  for (let i = 0; i < 3; i++) tr.cells[i].firstChild.defaultValue = fieldText(v[i]);
+  if (v[3]) tr.cells[3].firstChild.value = v[3];
+  return tr;
+}
+
+export function addBuy(v = []) {
+  $('buyRows').append(buyRow(v));
+}
+
 // Edits and deletions are handled once per table, for every row it will hold.
 export function wireTable(body) {
   body.addEventListener('input', (event) => {
@@ -254,6 +279,17 @@ const stockTextCells = [0, 1, 2];
 
 export function stockRows() {
   return Array.from($('stockRows').rows, (tr) => cellTexts(tr, stockTextCells));
+}
+
+const buyTextCells = [0, 1, 2];
+
+// [code, length, price, unit]; a row without a price has no unit, so an
+// empty row reads as empty whatever its selector shows.
+export function buyRows() {
+  return Array.from($('buyRows').rows, (tr) => {
+    const [code, length, price] = cellTexts(tr, buyTextCells);
+    return [code, length, price, price === '' ? '' : tr.cells[3].firstChild.value];
+  });
 }
 
 // The sample project; its rows as the tables read them back, so that its job
