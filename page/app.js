@@ -36,8 +36,7 @@ function showFailure(e) {
 // What a run reads from the page: the filled cut rows, the texts of the
 // settings, the stock table and the strategy; the minimum offcut, the saw's
 // terms and the buyable lengths only when set, so the job of the sample is
-// the one its plan was made for. The buyable lengths keep their empty rows,
-// so that a message names a row by its place in the table.
+// the one its plan was made for.
 function readJob() {
   const lengths = settingLengths.map((id) => [id, $(id).value]).filter(([, text]) => text !== '');
   const buys = buyRows();
@@ -48,7 +47,7 @@ function readJob() {
     stockRows: stockRows(),
     priority: $('priority').value,
     ...Object.fromEntries(lengths),
-    ...(buys.some((row) => !isEmptyRow(row)) ? { buyRows: buys } : {}),
+    ...(buys.length > 0 ? { buyRows: buys } : {}),
   };
 }
 

@@ -4,7 +4,7 @@ import { result } from './state.js';
 import { T } from './texts.js';
 import { fmtMm, fmtMetres } from './format.js';
 import { $ } from './dom.js';
-import { addRows, addStock, rows, stockRows, invalidate, cutAngle } from './tables.js';
+import { addRows, addStock, addBuy, rows, stockRows, buyRows, invalidate, cutAngle } from './tables.js';
 import { labelFormats, labelFormatOf, labelCsvRows } from './labels.js';
 import { trimmed } from './render.js';
 
@@ -15,13 +15,15 @@ export const settingLengths = ['offcut', 'trimFront', 'trimEnd', 'grip'];
 const isSet = (length) => length !== undefined && length !== '' && Number(length) !== 0;
 
 // The six members in this order; every value stays a string as the fields
-// hold it. A label format other than the first and the lengths that are set
-// follow them, so a project that keeps the defaults is saved as before.
+// hold it. A label format other than the first, the lengths that are set and
+// the buyable lengths, when there are any, follow them, so a project that
+// keeps the defaults is saved as before.
 export function projectText(inputs) {
-  const { project, stock, kerf, stocks, priority, labels } = inputs;
+  const { project, stock, kerf, stocks, priority, labels, buy } = inputs;
   const doc = { project, stock, kerf, stocks, priority, rows: inputs.rows };
   if (labels !== undefined && labels !== labelFormats[0].id) doc.labels = labels;
   for (const key of settingLengths) if (isSet(inputs[key])) doc[key] = inputs[key];
+  if (buy?.length > 0) doc.buy = buy;
   return JSON.stringify(doc, null, 2);
 }
 
@@ -41,6 +43,7 @@ export function parseProject(text) {
     rows: doc.rows.map(projectRow),
     ...projectLabels(doc.labels),
     ...projectLengths(doc),
+    ...projectBuy(doc.buy),
   };
 }
 
@@ -54,6 +57,14 @@ function projectLengths(doc) {
 // as does one whose format this page does not know.
 function projectLabels(v) {
   return v === undefined ? {} : { labels: labelFormatOf(v).id };
+}
+
+// A file without the key has no buy member, and opens with the table empty;
+// a row that is no list is passed over, as a stock entry is.
+function projectBuy(v) {
+  if (v === undefined) return {};
+  const entries = Array.isArray(v) ? v.filter(Array.isArray) : [];
+  return { buy: entries.map((entry) => [0, 1, 2, 3].map((i) => projectValue(entry[i]))) };
 }
 
 function isProjectShape(doc) {
@@ -167,6 +178,7 @@ export function saveProject() {
     rows: rows(),
     labels: $('labelformat').value,
     ...Object.fromEntries(settingLengths.map((id) => [id, $(id).value])),
+    buy: buyRows(),
   };
   download('QZ_CUTTING_Proje.json', projectText(inputs), 'application/json');
 }
@@ -193,6 +205,8 @@ function applyProject(p) {
   addRows(p.rows);
   $('stockRows').replaceChildren();
   for (const entry of p.stocks) addStock(entry);
+  $('buyRows').replaceChildren();
+  for (const entry of p.buy ?? []) addBuy(entry);
   $('priority').value = p.priority;
   $('labelformat').value = p.labels ?? labelFormats[0].id;
   invalidate();

@@ -283,13 +283,17 @@ export function stockRows() {
 
 const buyTextCells = [0, 1, 2];
 
-// [code, length, price, unit]; a row without a price has no unit, so an
-// empty row reads as empty whatever its selector shows.
+function buyRowValues(tr) {
+  const [code, length, price] = cellTexts(tr, buyTextCells);
+  return [code, length, price, price === '' ? '' : tr.cells[3].firstChild.value];
+}
+
+// The buyable lengths as a job and a project take them, [code, length, price,
+// unit], a row without a price without a unit: none unless a row is filled,
+// else every row, so that a message names a row by its place in the table.
 export function buyRows() {
-  return Array.from($('buyRows').rows, (tr) => {
-    const [code, length, price] = cellTexts(tr, buyTextCells);
-    return [code, length, price, price === '' ? '' : tr.cells[3].firstChild.value];
-  });
+  const values = Array.from($('buyRows').rows, buyRowValues);
+  return values.some((row) => row.some((text) => text !== '')) ? values : [];
 }
 
 // The sample project; its rows as the tables read them back, so that its job

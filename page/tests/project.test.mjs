@@ -185,3 +185,29 @@ test('the order CSV shows the trims only when the plan trims its bars', () => {
   assert.deepEqual(gripOnly.map((row) => row.length), [8, 8, 8]);
   assert.deepEqual(gripOnly[0], head);
 });
+
+// The buyable lengths are saved only when the table has a filled row, after
+// every other key, so a project without them is written as before and an
+// older file opens without the member (and the page with the table empty).
+test('the buyable lengths go into the file only when there are any, and come back from it', () => {
+  const plain = projectText(inputs);
+  for (const buy of [undefined, []]) assert.equal(projectText({ ...inputs, buy }), plain, String(buy));
+  assert.equal('buy' in parseProject(plain), false);
+
+  const buy = [['T64 F 01', '6000', '10', 'm'], ['', '', '', ''], ['', '6500.5', '66', 'bar'], ['B', '5000', '', '']];
+  const kept = projectText({ ...inputs, labels: 'roll-62', grip: '200', buy });
+  assert.deepEqual(Object.keys(JSON.parse(kept)).slice(6), ['labels', 'grip', 'buy']);
+  assert.deepEqual(parseProject(kept).buy, buy);
+
+  // Every value a text; short rows filled in, long ones cut; a unit the page
+  // has no option for is kept as the file writes it.
+  const open = (value) => parseProject(JSON.stringify({ rows: [], buy: value })).buy;
+  const cases = [
+    [[['A', 6000, 10.5, 'bar'], 'x', null, { code: 'B' }, ['B', '5000'], [null, 1, '2', 'm', 'more'], ['C', '1', '2', 'kg']], [
+      ['A', '6000', '10.5', 'bar'], ['B', '5000', '', ''], ['', '1', '2', 'm'], ['C', '1', '2', 'kg'],
+    ]],
+    ['none', []],
+    [null, []],
+  ];
+  for (const [value, expected] of cases) assert.deepEqual(open(value), expected, JSON.stringify(value));
+});

@@ -1,0 +1,112 @@
+// The lengths that can be bought, with their prices, on the page: their
+// table, what a run and the project file take of it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { fileBrowser, openPage, started } from './chromium.mjs';
+
+const browser = fileBrowser();
+
+async function startedPage() {
+  const page = await openPage(browser());
+  page.on('dialog', (d) => d.accept());
+  return started(page);
+}
+
+// Each row through the controls: the add button, typing, the unit selector.
+async function fillBuyTable(page, buy) {
+  for (const [code, length, price, per] of buy) {
+    await page.click('#addBuy');
+    const fields = page.locator('#buyRows tr:last-child input');
+    await fields.nth(0).fill(code);
+    await fields.nth(1).fill(length);
+    await fields.nth(2).fill(price);
+    if (per) await page.selectOption('#buyRows tr:last-child select', per);
+  }
+}
+
+const buyTable = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('#buyRows tr')].map((tr) => [...tr.querySelectorAll('input, select')].map((e) => e.value)));
+
+async function downloadOf(page, button) {
+  const started = page.waitForEvent('download');
+  await page.click(button);
+  const download = await started;
+  const path = await download.path();
+  return { name: download.suggestedFilename(), path, bytes: readFileSync(path) };
+}
+
+async function openFile(page, file) {
+  await page.setInputFiles('#file', file);
+  await page.waitForFunction(() => document.getElementById('file').files.length === 0);
+}
+
+const planShown = (page) =>
+  page.evaluate(() => result !== null && !document.getElementById('summary').classList.contains('hidden'));
+
+test('the table reads as the job takes it, hides the plan when edited, and is relabelled', async () => {
+  const page = await startedPage();
+  const job = () => page.evaluate(() => readJob().buyRows);
+  assert.equal(await job(), undefined);
+  // An empty row, its selector changed or not, is no row.
+  await fillBuyTable(page, [['', '', '', 'm']]);
+  assert.equal(await job(), undefined);
+  assert.equal(await planShown(page), false);
+
+  await page.click('#run');
+  await fillBuyTable(page, [[' T64 F 01 ', '6000', '10', 'm'], ['', '6500', '66', ''], ['B', '5000', '', 'm']]);
+  assert.equal(await planShown(page), false);
+  // Empty rows stay, so that a message names a row by its place in the table.
+  assert.deepEqual(await job(), [['', '', '', ''], ['T64 F 01', '6000', '10', 'm'], ['', '6500', '66', 'bar'], ['B', '5000', '', '']]);
+
+  await page.selectOption('#language', 'en');
+  const labels = await page.evaluate(() => {
+    const row = document.querySelector('#buyRows tr');
+    return {
+      fields: [...row.querySelectorAll('input, select')].map((e) => e.getAttribute('aria-label')),
+      units: [...row.querySelector('select').options].map((o) => o.text),
+      remove: row.querySelector('button').textContent,
+      heads: [...document.getElementById('buyRows').closest('table').tHead.rows[0].cells].map((c) => c.textContent),
+    };
+  });
+  assert.deepEqual(labels, {
+    fields: ['Profile', 'Length (mm)', 'Price', 'Price unit'],
+    units: ['per bar', 'per m'],
+    remove: 'Delete',
+    heads: ['Profile', 'Length (mm)', 'Price', 'Price unit', ''],
+  });
+  await page.click('#addBuy');
+  assert.deepEqual(await page.$$eval('#buyRows tr:last-child option', (os) => os.map((o) => o.text)), ['per bar', 'per m']);
+
+  await page.click('#run');
+  await page.click('#buyRows tr:nth-child(2) button');
+  assert.equal(await planShown(page), false);
+  assert.deepEqual((await job()).map(([code]) => code), ['', '', 'B', '']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the project keeps the buyable lengths; a file without them opens with the table empty', async () => {
+  const page = await startedPage();
+  const plain = (await downloadOf(page, '#save')).bytes.toString('utf8');
+  assert.deepEqual(Object.keys(JSON.parse(plain)), ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows']);
+
+  const buy = [['T64 F 01', '6000', '10', 'm'], ['', '', '', ''], ['', '6500', '66', 'bar'], ['B', '5000', '', '']];
+  await fillBuyTable(page, buy);
+  const file = await downloadOf(page, '#save');
+  const doc = JSON.parse(file.bytes.toString('utf8'));
+  assert.deepEqual(Object.keys(doc).slice(6), ['buy']);
+  assert.deepEqual(doc.buy, buy);
+
+  await page.click('#addBuy');
+  await openFile(page, file.path);
+  // A row without a price shows the selector's first unit.
+  assert.deepEqual(await buyTable(page), buy.map((row) => [...row.slice(0, 3), row[3] || 'bar']));
+  assert.equal((await downloadOf(page, '#save')).bytes.toString('utf8'), file.bytes.toString('utf8'));
+
+  await openFile(page, { name: 'old.json', mimeType: 'application/json', buffer: Buffer.from(plain) });
+  assert.deepEqual(await buyTable(page), []);
+  assert.equal((await downloadOf(page, '#save')).bytes.toString('utf8'), plain);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
