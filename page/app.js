@@ -11,6 +11,7 @@ import { render, wirePlan, layOutBlocksAfterFirstFrame } from './render.js';
 import { importPaste } from './paste.js';
 import { settingLengths, saveProject, openProject, exportOrders, exportCuts, exportLabels } from './project.js';
 import { exportOffcuts, addOffcutsToStock } from './offcuts.js';
+import { exportPurchases } from './purchase.js';
 import { toggleLabels, redrawLabels, labelLabelView, wireLabels } from './labels.js';
 import { startSearch, cancelSearch, labelSearch, warmEngine, searched } from './optimal.js';
 
@@ -130,6 +131,7 @@ function wireControls() {
   onControl('file', 'change', openProject);
   onControl('csv', 'click', exportOrders);
   onControl('detailcsv', 'click', exportCuts);
+  onControl('purchasecsv', 'click', exportPurchases);
   onControl('print', 'click', () => window.print());
   onControl('offcutcsv', 'click', exportOffcuts);
   onControl('addoffcuts', 'click', addOffcutsToStock);

@@ -27,6 +27,7 @@ const moduleOrder = [
   'barcode.js',
   'labels.js',
   'offcuts.js',
+  'purchase.js',
   'paste.js',
   'project.js',
   'app.js',

@@ -5,6 +5,7 @@ import { fmt, fmtMm, fmtMetres } from './format.js';
 import { drawQuality } from './quality.js';
 import { drawLabels } from './labels.js';
 import { offcutColor, keptRemnants, isKept, offcutStats, drawOffcuts } from './offcuts.js';
+import { drawPurchaseList } from './purchase.js';
 
 const palette = [
   '#ef7777', '#79b4f1', '#82cc8b', '#ff9d40', '#c5a1ed',
@@ -261,6 +262,7 @@ export function render(r) {
   const withTrims = trimmed(r);
   $('trimsHead').classList.toggle('hidden', !withTrims);
   $('orders').innerHTML = r.orders.map((o) => drawOrder(o, withTrims)).join('');
+  drawPurchaseList(r);
   drawOffcuts(r);
   $('legend').innerHTML = drawLegend(r);
   if (r === drawnPlan && $('patterns').children.length === groupCount(r)) redrawBlocks();

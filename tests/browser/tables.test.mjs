@@ -34,7 +34,8 @@ const labelled = [
   ...[69, 71, 70, 79, 80, 81, 82, 87, 110, 22, 3, 73, 138, 139, 140, 22, 141, 142, 143].map((n) => [n, '', '']),
   ...[5, 6, 7, 8, 9, 10, 11, 12, 13, 85, 86, 14, 64, 84, 16, 17, 94].map((n) => [n, '', '']),
   [18, '02 / ', ''],
-  ...[91, 19, 20, 21, 22, 23, 24, 74, 75, 25, 26, 134, 27, 28].map((n) => [n, '', '']),
+  ...[91, 19, 20, 152, 21, 22, 23, 24, 74, 75, 25, 26, 134, 27, 28].map((n) => [n, '', '']),
+  ...[146, 22, 147, 148, 149, 150, 151].map((n) => [n, '', '']),
   ...[119, 120, 121, 133, 22, 124, 14].map((n) => [n, '', '']),
   [29, '03 / ', ''],
   [65, '', ''],
@@ -60,7 +61,8 @@ test('the document holds every element in its place', async () => {
     labels: 'BUTTON', labelview: 'SECTION', labelformat: 'SELECT', labelcsv: 'BUTTON', labelcount: 'SPAN', labelsheets: 'DIV',
     offcut: 'INPUT', offcutbox: 'DIV', offcutcsv: 'BUTTON', addoffcuts: 'BUTTON', offcuts: 'TBODY',
     trimFront: 'INPUT', trimEnd: 'INPUT', grip: 'INPUT', trimsHead: 'TH', offcutnone: 'P',
-    buybox: 'DIV', addBuy: 'BUTTON', buyRows: 'TBODY',
+    buybox: 'DIV', addBuy: 'BUTTON', buyRows: 'TBODY', purchasebox: 'DIV', purchases: 'TBODY', purchaseTotal: 'TD',
+    purchasecsv: 'BUTTON',
   };
   for (const [id, tag] of Object.entries(ids)) {
     assert.equal(await page.$eval(`#${id}`, (e) => e.tagName), tag, id);
