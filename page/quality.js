@@ -1,7 +1,7 @@
 // How far a plan may be from the least material any packing could use: the
 // quality line under the totals, and the offer to search for the optimum.
 import { T, fill } from './texts.js';
-import { fmt, fmtMetres } from './format.js';
+import { fmt, fmtMetres, fmtMoney } from './format.js';
 import { $ } from './dom.js';
 import { unit } from './engine.js';
 import { searched } from './optimal.js';
@@ -22,15 +22,16 @@ export function planQuality(quality) {
 
 // What a plan buys beyond the least purchase any plan of its job needs, in
 // units and in bars of the bought length, and the material it cuts less than
-// the plan its search started from; null for a job with no bars on hand,
-// where buying is all there is.
-export function purchaseExcess(plan) {
-  if (!plan.quality.some((q) => q.onHand > 0)) return null;
+// the plan its search started from, over its codes but those passed over;
+// null where none of them has bars on hand, and buying is all there is.
+export function purchaseExcess(plan, passedOver = new Set()) {
+  const quality = plan.quality.filter((q) => !passedOver.has(q.code));
+  if (!quality.some((q) => q.onHand > 0)) return null;
   let excess = 0;
   let bars = 0;
   let S = 0;
   let saved = 0;
-  for (const q of plan.quality) {
+  for (const q of quality) {
     saved += q.startUsed - q.used;
     const more = Math.max(q.bought - q.boughtBound, 0);
     if (more === 0) continue;
@@ -42,12 +43,38 @@ export function purchaseExcess(plan) {
   return { excess, bars, S, saved };
 }
 
-function purchaseText(plan, strategy) {
-  const p = purchaseExcess(plan);
+// The codes whose bars are bought at prices: their orders carry the price of a bar.
+function pricedCodes(plan) {
+  return new Set(plan.orders.filter((o) => o.price !== undefined).map((o) => o.code));
+}
+
+// What the purchase of the priced codes costs beyond the cheapest any plan of
+// its job needs, in thousandths of the price's unit; null without such codes.
+export function costExcess(plan, priced) {
+  const quality = plan.quality.filter((q) => q.cost !== undefined && priced.has(q.code));
+  if (quality.length === 0) return null;
+  return quality.reduce((excess, q) => excess + Math.max(q.cost - q.costBound, 0), 0);
+}
+
+function costText(plan, priced) {
+  const excess = costExcess(plan, priced);
+  if (excess === null) return '';
+  return excess === 0 ? T(153) : fill(154, { c: fmtMoney(excess) });
+}
+
+function boughtText(plan, strategy, priced) {
+  const p = purchaseExcess(plan, priced);
   if (!p) return '';
   if (p.excess === 0) return T(111);
   const figures = { m: fmtMetres(p.excess), n: fmt(p.bars), s: fmt(p.S / unit) };
   return strategy === 'optimal' && p.saved > 0 ? fill(113, { ...figures, d: fmtMetres(p.saved) }) : fill(112, figures);
+}
+
+// "stock", whose first goal is the purchase cost, speaks of the codes bought
+// at prices in money; every other code, and every other strategy, in length.
+function purchaseText(plan, strategy) {
+  const priced = strategy === 'stock' ? pricedCodes(plan) : new Set();
+  return [costText(plan, priced), boughtText(plan, strategy, priced)].filter(Boolean).join(' · ');
 }
 
 // The line for a plan; plan.stopped marks the best plan of a search the user

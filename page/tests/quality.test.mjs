@@ -121,3 +121,43 @@ test('figures keep the Turkish form in every language, Arabic included', () => {
     setLang('tr');
   }
 });
+
+// The sample's profile bought at prices, 6000 mm at 60 and 6500 mm at 66 a
+// bar: its cost in thousandths of the price's unit, beside its length.
+test('under "stock" the codes bought at prices are spoken of in money, elsewhere in length', () => {
+  const priced = (cost, costBound, fields = {}) => ({ ...code(12.5, 12, false), cost, costBound, ...fields });
+  const orders = [
+    { code: 'A', S: 6000 * 1000, purchase: 1, price: 60000 },
+    { code: 'A', S: 6500 * 1000, purchase: 1, price: 66000 },
+  ];
+  const onHand = { onHand: 722.5 * m, boughtBound: 12.5 * m };
+  const unpriced = { ...code(6, 6, true), code: 'B', ...onHand, bought: 12 * m, boughtBound: 6 * m };
+  const material = 'Plan quality: at most 0,5 m (4,167 %) more material than the least possible';
+  const cases = [
+    // name, strategy, quality, orders, line
+    ['least cost, nothing on hand', 'stock', [priced(126000, 126000)], orders, `${material} · buys at the least cost possible`],
+    ['a cost above the cheapest, rounded half up', 'stock', [priced(126000, 113995)], orders, `${material} · costs at most 12,01 more than the cheapest purchase`],
+    ['less than a cent above it', 'stock', [priced(126000, 125996)], orders, `${material} · costs at most 0,00 more than the cheapest purchase`],
+    ['bars on hand, in money all the same', 'stock', [priced(126000, 126000, onHand)], orders, `${material} · buys at the least cost possible`],
+    ['"best" as before', 'best', [priced(126000, 60000)], orders, material],
+    ['"optimal" in length as before', 'optimal', [priced(126000, 60000, { ...onHand, boughtBound: 6.5 * m })], [orders[0]],
+      `${material} · buys at most 6 m (1 × 6.000 mm) more than needed`],
+    ['lengths without prices as before', 'stock', [priced(12.5 * m, 12 * m)], orders.map(({ price, ...o }) => o), material],
+    [
+      'a code without prices beside one with',
+      'stock',
+      [priced(126000, 126000), unpriced],
+      [...orders, { code: 'B', S: 6000 * 1000, purchase: 2 }],
+      'Plan quality: at most 0,5 m (2,778 %) more material than the least possible · buys at the least cost possible'
+        + ' · buys at most 6 m (1 × 6.000 mm) more than needed',
+    ],
+  ];
+  setLang('en');
+  try {
+    for (const [name, strategy, quality, orders, line] of cases) assert.equal(qualityText({ quality, orders }, strategy), line, name);
+    setLang('ar');
+    assert.ok(qualityText({ quality: [priced(126000, 113995)], orders }, 'stock').endsWith(' · تكلّف زيادة لا تتجاوز \u206612,01\u2069 على أرخص شراء'));
+  } finally {
+    setLang('tr');
+  }
+});
