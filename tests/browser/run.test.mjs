@@ -173,9 +173,9 @@ async function blocksAroundFirstFrame(height) {
 }
 
 test('blocks below the view at start are laid out after the first frame; in view, in it', async () => {
-  const low = await blocksAroundFirstFrame(900);
+  const low = await blocksAroundFirstFrame(1000);
   assert.deepEqual([low.waiting, low.blocks, low.after], ['later', 6, '']);
-  const tall = await blocksAroundFirstFrame(1800);
+  const tall = await blocksAroundFirstFrame(2100);
   assert.deepEqual([tall.waiting, tall.blocks, tall.after], ['', 6, '']);
   // The frame after lays out those near the view, as in the tall window;
   // the browser leaves the farther ones at the height a waiting block is given.
