@@ -110,3 +110,80 @@ test('the project keeps the buyable lengths; a file without them opens with the 
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+async function runWith(page, priority) {
+  await page.selectOption('#priority', priority);
+  await page.click('#run');
+  await page.waitForFunction(() => result !== null || document.getElementById('error').textContent !== '', null, {
+    timeout: 120000,
+  });
+}
+
+test('a bad row is refused with its message and its place in the table, in the language shown', async () => {
+  const page = await startedPage();
+  const cases = [
+    // language, rows, message
+    ['tr', [['T64 F 01', 'abc', '10', 'bar']], 'Geçersiz satın alınabilir boy, satır 1'],
+    ['en', [['', '', '', ''], ['T64 F 01', '6000', '-1', 'm']], 'Invalid buyable length, row 2'],
+    ['en', [['T64 F 01', '6000', '10', 'm'], ['', '', '', ''], ['t64 f 01', '6500', '', '']], 'Price all buyable lengths of a code, or none; row 3'],
+    ['ar', [['T64 F 01', '6', '10', 'bar']], 'طول قابل للشراء غير صالح، الصف 1'],
+  ];
+  for (const [language, rows, message] of cases) {
+    await page.selectOption('#language', language);
+    await page.evaluate(() => document.getElementById('buyRows').replaceChildren());
+    await fillBuyTable(page, rows);
+    await runWith(page, 'best');
+    assert.equal(await page.textContent('#error'), message, message);
+    assert.equal(await planShown(page), false, message);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The sample with nothing on hand, its profile bought at 10 a metre in
+// 6,000 mm bars and at 66 a bar in 6,500 mm: "best" leaves room, its offer
+// runs "stock", which proves the cheapest purchase.
+test('the sample bought at prices: the cheapest purchase proven, its list, total and CSV', async () => {
+  const page = await startedPage();
+  await page.evaluate(() => document.getElementById('stockRows').replaceChildren());
+  await fillBuyTable(page, [['T64 F 01', '6000', '10', 'm'], ['T64 F 01', '6500', '66', 'bar']]);
+  await runWith(page, 'best');
+  assert.equal(await page.isVisible('#offer'), true);
+  await page.click('#offer');
+  await page.waitForFunction(() => result !== null, null, { timeout: 120000 });
+  const shown = await page.evaluate(() => ({
+    priority: document.getElementById('priority').value,
+    quality: document.getElementById('qualityText').textContent,
+    list: [...document.querySelectorAll('#purchasebox tr')].map((tr) => [...tr.cells].map((c) => c.textContent)),
+    csvButton: !document.getElementById('purchasecsv').classList.contains('hidden'),
+  }));
+  assert.deepEqual(shown, {
+    priority: 'stock',
+    quality: 'Plan kalitesi: optimum olduğu kanıtlandı · satın alma maliyeti mümkün olan en düşük',
+    list: [
+      ['Profil', 'Boy mm', 'Alınacak boy', 'Boy fiyatı', 'Tutar'],
+      ['T64 F 01', '6.000', '116', '60,00', '6.960,00'],
+      ['T64 F 01', '6.500', '2', '66,00', '132,00'],
+      ['Toplam', '', '', '', '7.092,00'],
+    ],
+    csvButton: true,
+  });
+  // The list is what the orders buy, at the price of a bar the engine made.
+  const orders = await page.evaluate(() => result.orders.map((o) => [o.S / 1000, o.purchase, o.price]));
+  assert.deepEqual(orders, [[6000, 116, 60000], [6500, 2, 66000]]);
+
+  const file = await downloadOf(page, '#purchasecsv');
+  assert.equal(file.name, 'QZ_Satinalma.csv');
+  assert.equal(
+    file.bytes.toString('utf8'),
+    '\uFEFF"Profil";"Boy mm";"Alınacak boy";"Boy fiyatı";"Tutar"\r\n"T64 F 01";"6.000";"116";"60,00";"6.960,00"\r\n'
+      + '"T64 F 01";"6.500";"2";"66,00";"132,00"\r\n"Toplam";"";"";"";"7.092,00"',
+  );
+
+  await page.selectOption('#language', 'en');
+  assert.equal(await page.textContent('#qualityText'), 'Plan quality: proven optimal · buys at the least cost possible');
+  assert.deepEqual(await page.$$eval('#purchasebox th', (ths) => ths.map((th) => th.textContent)), ['Profile', 'Length mm', 'Bars to buy', 'Price per bar', 'Amount']);
+  assert.equal(await page.textContent('#purchasebox tfoot td'), 'Total');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
