@@ -1,8 +1,13 @@
 // The lengths that can be bought, with their prices, on the page: their
-// table, what a run and the project file take of it.
+// table, what a run and the project file take of it, the purchase list, its
+// CSV and print, the quality line in money; with the table empty, the plan
+// as before.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileBrowser, openPage, started } from './chromium.mjs';
 
 const browser = fileBrowser();
@@ -185,5 +190,68 @@ test('the sample bought at prices: the cheapest purchase proven, its list, total
   assert.deepEqual(await page.$$eval('#purchasebox th', (ths) => ths.map((th) => th.textContent)), ['Profile', 'Length mm', 'Bars to buy', 'Price per bar', 'Amount']);
   assert.equal(await page.textContent('#purchasebox tfoot td'), 'Total');
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The print's pages as pictures, which hold what a PDF's bytes (its dates) do not.
+async function printed(page) {
+  const dir = mkdtempSync(join(tmpdir(), 'qz-buy-'));
+  try {
+    await page.pdf({ path: join(dir, 'plan.pdf'), preferCSSPageSize: true });
+    execFileSync('pdftoppm', ['-r', '30', '-png', join(dir, 'plan.pdf'), join(dir, 'page')]);
+    return readdirSync(dir).filter((name) => name.startsWith('page')).sort().map((name) => readFileSync(join(dir, name)));
+  } finally {
+    rmSync(dir, { recursive: true });
+  }
+}
+
+const drawnPlan = (page) => page.evaluate(() => document.getElementById('summary').innerHTML + document.getElementById('visual').innerHTML);
+
+test('with its rows empty the table changes nothing: the plan, its drawing and its print are the sample\'s', async () => {
+  const page = await startedPage();
+  const before = { drawn: await drawnPlan(page), print: await printed(page) };
+  await fillBuyTable(page, [['', '', '', 'm'], ['', '', '', '']]);
+  await runWith(page, 'best');
+  assert.equal(await page.evaluate(() => JSON.stringify(result) === JSON.stringify(samplePlan.plan)), true);
+  assert.equal(await drawnPlan(page), before.drawn);
+  assert.deepEqual(await printed(page), before.print);
+  assert.deepEqual(await page.evaluate(() => ['purchasebox', 'purchasecsv'].map((id) => document.getElementById(id).classList.contains('hidden'))), [true, true]);
+  await page.close();
+});
+
+// A code without prices beside the sample's profile at prices: its bars are
+// listed without price or amount. The screenshot and the print are kept in
+// the build tree, to be looked at.
+test('in Arabic and in print the list stands with the order table, its button left out', async () => {
+  const page = await startedPage();
+  await page.evaluate(() => document.getElementById('stockRows').replaceChildren());
+  await page.fill('#paste', 'X 9\tD9\tPart\t2000\t2');
+  await page.click('#import');
+  await fillBuyTable(page, [['T64 F 01', '6000', '10', 'm'], ['T64 F 01', '6500', '66', 'bar']]);
+  await page.selectOption('#language', 'ar');
+  await runWith(page, 'stock');
+  const list = await page.$$eval('#purchasebox tr', (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  assert.deepEqual(list.slice(1), [
+    ['T64 F 01', '6.000', '116', '60,00', '6.960,00'],
+    ['T64 F 01', '6.500', '2', '66,00', '132,00'],
+    ['X 9', '6.000', '1', '', ''],
+    ['الإجمالي', '', '', '', '7.092,00'],
+  ]);
+  const box = await page.evaluate(() => {
+    const table = document.getElementById('purchases').closest('table').getBoundingClientRect();
+    const first = document.querySelector('#purchasebox th').getBoundingClientRect();
+    return { direction: getComputedStyle(document.getElementById('purchasebox')).direction, firstAtRight: Math.round(table.right - first.right) };
+  });
+  assert.deepEqual(box, { direction: 'rtl', firstAtRight: 0 });
+  const dir = join(process.env.QZ_BUILD ?? 'build', 'screenshots');
+  mkdirSync(dir, { recursive: true });
+  // A window as tall as the page, so that no sticky heading stands over a row.
+  await page.setViewportSize({ width: 1280, height: await page.evaluate(() => document.documentElement.scrollHeight) });
+  await page.locator('main').screenshot({ path: join(dir, 'buy-ar.png') });
+  await page.pdf({ path: join(dir, 'buy-ar.pdf'), preferCSSPageSize: true });
+
+  await page.emulateMedia({ media: 'print' });
+  const shown = await page.evaluate(() => ['purchasebox', 'purchasecsv'].map((id) => getComputedStyle(document.getElementById(id)).display));
+  assert.deepEqual(shown, ['block', 'none']);
   await page.close();
 });
