@@ -11,14 +11,17 @@ export function buysAtPrices(plan) {
   return plan.quality.some((q) => q.cost !== undefined);
 }
 
+function purchaseLine(o) {
+  const amount = o.price === undefined ? undefined : o.purchase * o.price;
+  return { code: o.code, S: o.S, bars: o.purchase, price: o.price, amount };
+}
+
 // The order rows that buy bars, each with its amount (in thousandths of the
 // price's unit; none without a price), and the total of the amounts, none
 // where no line has one. The total is summed before it is rounded, so it may
 // differ from the sum of the rounded amounts by a cent.
 export function purchaseList(plan) {
-  const lines = plan.orders
-    .filter((o) => o.purchase > 0)
-    .map((o) => ({ code: o.code, S: o.S, bars: o.purchase, price: o.price, amount: o.price === undefined ? undefined : o.purchase * o.price }));
+  const lines = plan.orders.filter((o) => o.purchase > 0).map(purchaseLine);
   const priced = lines.filter((line) => line.amount !== undefined);
   const total = priced.length > 0 ? priced.reduce((sum, line) => sum + line.amount, 0) : undefined;
   return { lines, total };
