@@ -78,7 +78,8 @@ function purchaseText(plan, strategy) {
 }
 
 // The line for a plan; plan.stopped marks the best plan of a search the user
-// stopped. With bars on hand it also says what the plan buys beyond need.
+// stopped. With bars on hand, or under "stock" at prices, it also says what
+// the plan buys beyond need.
 export function qualityText(plan, strategy) {
   const q = planQuality(plan.quality);
   // A bound of 0 claims nothing, and no share can be taken of it.
