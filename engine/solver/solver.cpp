@@ -4,6 +4,7 @@
 #include "clamped.hpp"
 #include "colgen.hpp"
 #include "counts.hpp"
+#include "cuts.hpp"
 #include "fill.hpp"
 #include "purchase.hpp"
 #include "residue.hpp"
@@ -48,6 +49,9 @@ constexpr std::int64_t restRecutSteps = 2'000'000;
 // or two pieces and their table of fills; a code without a few odd pieces
 // spends next to none.
 constexpr std::int64_t residueSteps = 10'000'000;
+// Steps per workshop code of the bound from subset-row cuts, grown as the
+// budgets are, once branching has left a gap.
+constexpr std::int64_t cutSteps = 20'000'000;
 
 // Whether a packing at the pieces' own bound is sought before the
 // relaxation, by filling bars: the relaxation of many costs takes seconds
@@ -213,6 +217,14 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
       return branchOnCounts(problem, outcome.bound, outcome.best, pool, s);
     });
     outcome.used = rank(problem, outcome.best).material;
+    if (outcome.used > outcome.bound) {
+      std::vector<Cut> start;
+      for (std::size_t k : startFrom(outcome.root).warm)
+        start.push_back(pool[k]);
+      outcome.bound = steps.within(sized(cutSteps, problem), [&](Steps& s) {
+        return cutBound(problem, outcome.bound, outcome.used, std::move(start), s);
+      });
+    }
   }
   outcome.proven = outcome.used == outcome.bound;
 }

@@ -8,6 +8,7 @@
 #include "solver/bound.hpp"
 #include "solver/colgen.hpp"
 #include "solver/counts.hpp"
+#include "solver/cuts.hpp"
 #include "solver/exact.hpp"
 #include "solver/fill.hpp"
 #include "solver/inverse.hpp"
@@ -979,6 +980,18 @@ Problem petersen(std::int64_t cutBars) {
     for (units L : {2652520, 2652520, 3591104, 2244440, 3101408, 3550296})
       ++counts[L];
   return problemOf({counts.begin(), counts.end()}, 0, {}, 8'896'144);
+}
+
+// The relaxation covers the gadget with half bars of its six perfect
+// matchings, a bar below the optimum; the subset-row cuts close that gap,
+// and never past the optimum, however far above it the packing known is.
+TEST(Cuts, TripletsCloseTheGadgetsGapAndNoMore) {
+  constexpr units S = 8'896'144;
+  for (std::int64_t bars : {0, 2, 20}) {
+    Problem p = petersen(bars);
+    Steps steps(plenty);
+    EXPECT_EQ(cutBound(p, (bars + 3) * S, (bars + 6) * S, {}, steps), (bars + 4) * S) << bars;
+  }
 }
 
 TEST(Residue, OddPiecesThatGroupIntoNoFullBarsRaiseTheBound) {
