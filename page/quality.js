@@ -21,26 +21,27 @@ export function planQuality(quality) {
 }
 
 // What a plan buys beyond the least purchase any plan of its job needs, in
-// units and in bars of the bought length, and the material it cuts less than
-// the plan its search started from, over its codes but those passed over;
-// null where none of them has bars on hand, and buying is all there is.
+// units and, where it buys one length, in bars of it (S null where it buys
+// several), and the material it cuts less than the plan its search started
+// from, over its codes but those passed over; null where none of them has
+// bars on hand, and buying is all there is.
 export function purchaseExcess(plan, passedOver = new Set()) {
   const quality = plan.quality.filter((q) => !passedOver.has(q.code));
   if (!quality.some((q) => q.onHand > 0)) return null;
   let excess = 0;
   let bars = 0;
-  let S = 0;
   let saved = 0;
+  const lengths = new Set();
   for (const q of quality) {
     saved += q.startUsed - q.used;
     const more = Math.max(q.bought - q.boughtBound, 0);
     if (more === 0) continue;
-    // Only bars of the default length are bought, and the bound is whole bars of it.
-    S = plan.orders.find((o) => o.code === q.code && o.purchase > 0).S;
+    for (const o of plan.orders) if (o.code === q.code && o.purchase > 0) lengths.add(o.S);
     excess += more;
-    bars += more / S;
+    // With one length bought, the bound is whole bars of it.
+    bars += more / [...lengths][0];
   }
-  return { excess, bars, S, saved };
+  return { excess, bars, S: lengths.size === 1 ? [...lengths][0] : null, saved };
 }
 
 // The codes whose bars are bought at prices: their orders carry the price of a bar.
@@ -66,8 +67,9 @@ function boughtText(plan, strategy, priced) {
   const p = purchaseExcess(plan, priced);
   if (!p) return '';
   if (p.excess === 0) return T(111);
-  const figures = { m: fmtMetres(p.excess), n: fmt(p.bars), s: fmt(p.S / unit) };
-  return strategy === 'optimal' && p.saved > 0 ? fill(113, { ...figures, d: fmtMetres(p.saved) }) : fill(112, figures);
+  const figures = p.S === null ? { m: fmtMetres(p.excess) } : { m: fmtMetres(p.excess), n: fmt(p.bars), s: fmt(p.S / unit) };
+  const [buys, trades] = p.S === null ? [155, 156] : [112, 113];
+  return strategy === 'optimal' && p.saved > 0 ? fill(trades, { ...figures, d: fmtMetres(p.saved) }) : fill(buys, figures);
 }
 
 // "stock", whose first goal is the purchase cost, speaks of the codes bought

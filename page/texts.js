@@ -1926,6 +1926,55 @@ const buyWords = {
   ],
 };
 
+// Texts 155 and 156: texts 112 and 113 for a job whose excess purchase is of
+// several lengths, where no count of bars of one length tells it.
+const lengthsWords = {
+  tr: [
+    'gerekenden en çok {m} m fazla satın alıyor',
+    '{d} m malzeme tasarrufu sağlıyor, gerekenden en çok {m} m fazla satın alıyor',
+  ],
+  en: [
+    'buys at most {m} m more than needed',
+    'saves {d} m of material and buys at most {m} m more than needed',
+  ],
+  de: [
+    'kauft höchstens {m} m mehr als nötig',
+    'spart {d} m Material und kauft dafür höchstens {m} m mehr als nötig',
+  ],
+  fr: [
+    'achète au plus {m} m de plus que nécessaire',
+    'économise {d} m de matière et achète au plus {m} m de plus que nécessaire',
+  ],
+  es: [
+    'compra como máximo {m} m más de lo necesario',
+    'ahorra {d} m de material y compra como máximo {m} m más de lo necesario',
+  ],
+  it: [
+    'acquista al massimo {m} m più del necessario',
+    'risparmia {d} m di materiale e acquista al massimo {m} m più del necessario',
+  ],
+  pt: [
+    'compra no máximo {m} m a mais do que o necessário',
+    'economiza {d} m de material e compra no máximo {m} m a mais do que o necessário',
+  ],
+  ru: [
+    'закупка не более чем на {m} m больше необходимого',
+    'экономия {d} m материала, но закупка не более чем на {m} m больше необходимого',
+  ],
+  ar: [
+    'يشتري زيادة لا تتجاوز \u2066{m} m\u2069 على الحاجة',
+    'يوفّر \u2066{d} m\u2069 من المادة ويشتري زيادة لا تتجاوز \u2066{m} m\u2069 على الحاجة',
+  ],
+  zh: [
+    '采购至多比所需多 {m} m',
+    '节省 {d} m 用料，但采购至多比所需多 {m} m',
+  ],
+  pl: [
+    'kupuje co najwyżej {m} m więcej, niż trzeba',
+    'oszczędza {d} m materiału i kupuje co najwyżej {m} m więcej, niż trzeba',
+  ],
+};
+
 // The paste hint closes with the seven-column layout, spelled with the
 // language's own column headings so it always matches the cut table.
 function buildTexts(code) {
@@ -1940,6 +1989,7 @@ function buildTexts(code) {
     ...sawWords[code],
     ...referenceWords[code],
     ...buyWords[code],
+    ...lengthsWords[code],
   ];
   const columns = [10, 11, 12, 13, 85, 86, 14].map((n) => texts[n]);
   texts[64] += ' | 7: ' + columns.join(' · ');

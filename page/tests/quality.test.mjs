@@ -85,6 +85,13 @@ test('with bars on hand, the line says what the plan buys beyond need', () => {
       bought(52),
       'Plan quality: proven optimal · saves 15,5 m of material and buys at most 312 m (52 × 6.000 mm) more than needed',
     ],
+    [
+      'buys more of two lengths, no count of bars of one',
+      'long',
+      [onHand(722.5, 12.5)],
+      [...bought(1), { code: 'A', S: 6500 * 1000, purchase: 1 }],
+      'Plan quality: at most 15,5 m (2,192 %) more material than the least possible · buys at most 12,5 m more than needed',
+    ],
   ];
   setLang('en');
   try {

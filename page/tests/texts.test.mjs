@@ -250,13 +250,13 @@ const fixed = {
 };
 const fixedNumbers = [10, 11, 14, 22, 63, 85, 86];
 
-test('every language holds 155 plain texts in selector order', () => {
+test('every language holds 157 plain texts in selector order', () => {
   assert.deepEqual(languages.map(([code]) => code), codes);
   assert.deepEqual(Object.keys(LANG), codes);
   assert.deepEqual(languages.map(([, name]) => name),
     ['Türkçe', 'English', 'Deutsch', 'Français', 'Español', 'Italiano', 'Português', 'Русский', 'العربية', '中文', 'Polski']);
   for (const code of codes) {
-    assert.equal(LANG[code].length, 155, code);
+    assert.equal(LANG[code].length, 157, code);
     LANG[code].forEach((text, n) => {
       assert.equal(typeof text, 'string', `${code} ${n}`);
       assert.ok(text.trim() !== '', `${code} ${n} is empty`);
