@@ -276,7 +276,8 @@ public:
 // fills its room exactly or leaves room for the grip's band; a new bar comes
 // from the stock length the strategy chooses among those that take the
 // piece ("short" the shortest, "long" the longest, "fit" the one whose room
-// leaves the least over whole pieces), or is bought at the default length.
+// leaves the least over whole pieces), or, once no bar on hand takes it, is
+// bought, of the buyable length the same rule chooses among the code's.
 // A run of pieces of one item goes into a bar while each leaves it clear of
 // the band, and one more where that one fills it.
 //
@@ -284,7 +285,9 @@ public:
 // each code for the packing with the least material, starting from "best";
 // "stock" for the packing that buys the least and, at that purchase, uses
 // the least material, then the fewest bars, starting from "best" too, so
-// it never buys more than "best" does. Both are bounded in steps, not
+// it never buys more than "best" does (with prices: the purchase that costs
+// the least, then the least material, then the fewest bars; "optimal" takes
+// the cheaper of packings of equal material). Both are bounded in steps, not
 // time, and give one plan for one input in every build: codeSteps is what
 // each code's search may take, 0 for a budget sized to the code (100
 // million steps, a fraction of a second natively, for a code of up to 40
