@@ -198,5 +198,79 @@ TEST(CutRowRule, RefusedRowLateInDataStopsBeforeAnyPacking) {
   EXPECT_EQ(r.failure.detail, "C / P3 / X / 0 / 1");
 }
 
+// Codes upper-cased in the order of their first row, "" for every code;
+// prices per bar as read, per metre once rounded to a bar's.
+TEST(BuyRule, ReadsLengthsAndPricesPerCode) {
+  Result<BuyMap> r = buySetting(mmUnits(6), {{"t64", "6000", "10,2", "m"},
+                                             {"", "", "", ""},
+                                             {"", "7000", "", ""},
+                                             {"T64", "6500", "66", "bar"},
+                                             {" b ", "5000,5", "0", "bar"},
+                                             {"t64 ", " 12 ", " 1 ", " m "}});
+  ASSERT_TRUE(r.ok()) << r.failure.text << " " << r.failure.detail;
+  const BuyMap& map = *r.value;
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(map[0].first, "T64");
+  ASSERT_EQ(map[0].second.size(), 3u);
+  EXPECT_EQ(map[0].second[0].S, mmUnits(6000));
+  EXPECT_EQ(map[0].second[0].price, 61200);
+  EXPECT_EQ(map[0].second[1].price, 66000);
+  EXPECT_EQ(map[0].second[2].S, mmUnits(12));
+  EXPECT_EQ(map[0].second[2].price, 12);
+  EXPECT_EQ(map[1].first, "");
+  EXPECT_EQ(map[1].second[0].S, mmUnits(7000));
+  EXPECT_EQ(map[1].second[0].price, std::nullopt);
+  EXPECT_EQ(map[2].first, "B");
+  EXPECT_EQ(map[2].second[0].S, 5000500);
+  EXPECT_EQ(map[2].second[0].price, 0);
+  EXPECT_TRUE(buySetting(0, {}).value->empty());
+  EXPECT_TRUE(buySetting(0, {{" ", "", "", " "}}).value->empty());
+}
+
+// The row number counts every row from 1, blank ones included.
+TEST(BuyRule, RefusesARowWithText136AndAPartlyPricedCodeWith137) {
+  struct Case {
+    BuyRow row;
+    int text;
+  };
+  const Case cases[] = {
+      {{"A", "", "", ""}, 136},         {{"A", "x", "", ""}, 136},
+      {{"A", "6", "", ""}, 136},        {{"A", "5", "1", "bar"}, 136},
+      {{"A", "-6000", "", ""}, 136},    {{"A", "1e300", "", ""}, 136},
+      {{"A", "1.000,5", "", ""}, 136},  {{"A", "7000", "-1", "bar"}, 136},
+      {{"A", "7000", "x", "bar"}, 136}, {{"A", "7000", "1e300", "bar"}, 136},
+      {{"A", "7000", "1", ""}, 136},    {{"A", "7000", "1", "mm"}, 136},
+      {{"A", "7000", "1", "Bar"}, 136}, {{"A", "7000", "", "m"}, 136},
+      {{"a", "6000", "", ""}, 136},     {{"A", "7000", "1", "m"}, 137},
+      {{"", "7000", "1", "bar"}, 0},    {{"B", "6000", "1", "bar"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row[0] + " / " + c.row[1] + " / " + c.row[2] + " / " + c.row[3]);
+    Result<BuyMap> r = buySetting(mmUnits(6), {{"A", "6000", "", ""}, {"", "", "", ""}, c.row});
+    EXPECT_EQ(r.ok() ? 0 : r.failure.text, c.text);
+    EXPECT_EQ(r.failure.detail, c.text ? "3" : "");
+  }
+  Result<BuyMap> first = buySetting(0, {{"A", "x", "", ""}, {"B", "", "1", ""}});
+  EXPECT_EQ(first.failure.detail, "1");
+}
+
+// Thousandths of the price unit per metre over thousandths of a millimetre.
+TEST(BuyRule, APricePerMetreRoundsToTheNearestThousandthHalvesUp) {
+  struct Case {
+    units perMetre, S, bar;
+  };
+  const Case cases[] = {{10200, mmUnits(6500), 66300},
+                        {10000, mmUnits(6000), 60000},
+                        {12345, 1234500, 15240},
+                        {1, 500000, 1},
+                        {1, 499999, 0},
+                        {3, 500000, 2},
+                        {0, mmUnits(6000), 0},
+                        {1, 1500000, 2},
+                        {999'999'999, mmUnits(6000), 5'999'999'994}};
+  for (const Case& c : cases)
+    EXPECT_EQ(barPrice(c.perMetre, c.S), c.bar) << c.perMetre << " x " << c.S;
+}
+
 } // namespace
 } // namespace qz
