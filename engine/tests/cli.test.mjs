@@ -357,3 +357,57 @@ test('a bad minimum offcut length is refused with text 114', () => {
   assert.equal(r.code, 2);
   assert.match(r.err, /usage.*--offcut MM/);
 });
+
+test('buyable lengths with prices put the price on the orders that buy and the cost in the quality', () => {
+  // Numbers as numbers, and the code as typed: the page's rows may hold either.
+  const r = runProject(project({ stocks: [], priority: 'short', buy: [['t64 f 01', 7000, 10, 'm']] }));
+  assert.equal(r.code, 0, r.err);
+  assert.deepEqual(r.json.plan.orders, [
+    { code: 'T64 F 01', S: 7000000, bars: 102, inventory: 0, purchase: 102, net: 683000000, cut: 3600000, rem: 27400000, price: 70000 },
+  ]);
+  assert.deepEqual(r.json.plan.quality, [
+    { code: 'T64 F 01', used: 714000000, bound: 700000000, proven: false, bought: 714000000, boughtBound: 700000000, onHand: 0, startUsed: 714000000, cost: 7140000, costBound: 7000000 },
+  ]);
+  assert.equal(Object.keys(r.json.plan.orders[0]).at(-1), 'price');
+  assert.deepEqual(Object.keys(r.json.plan.quality[0]).slice(-2), ['cost', 'costBound']);
+  // Bars on hand only: no order carries a price, and nothing is bought.
+  const onHand = runProject(project({ buy: [['', '6000', '12', 'bar']] }));
+  assert.ok(onHand.json.plan.orders.every((o) => o.purchase === 0 && !('price' in o)));
+  assert.deepEqual([onHand.json.plan.quality[0].cost, onHand.json.plan.quality[0].costBound], [0, 0]);
+  // Rows only for another code: the default length, costing its length.
+  const other = runProject(project({ priority: 'optimal', buy: [['B', '7000', '12', 'bar']] })).json.plan;
+  assert.ok(other.orders.every((o) => !('price' in o) && (o.purchase === 0 || o.S === 6000000)));
+  assert.deepEqual([other.quality[0].cost, other.quality[0].costBound], [other.quality[0].bought, other.quality[0].boughtBound]);
+});
+
+test('a bad buyable length row fails with its text and row number, and an empty table changes nothing', () => {
+  const cases = [
+    [[['A', '6000', '', ''], [], ['A', 'x', '', '']], 136, '3'],
+    [[['A', '6000', '10', 'kg']], 136, '1'],
+    [[['A', '6000', '', 'm']], 136, '1'],
+    [[['A', '6000', '10', 'm'], ['A', '6500', '', '']], 137, '2'],
+  ];
+  for (const [buy, text, detail] of cases) {
+    const r = runProject(project({ buy }));
+    assert.equal(r.code, 1, JSON.stringify(buy));
+    assert.deepEqual(r.json, { ok: false, text, detail }, JSON.stringify(buy));
+  }
+  const plain = run(['examples/sample.json']).out;
+  for (const buy of [[], [['', '', '', '']], 'no list', null]) assert.equal(runProject(project({ buy })).out, plain, JSON.stringify(buy));
+});
+
+// The sample bought afresh: 6000 mm at 10 per metre (60 a bar, 10 a thousand
+// millimetres) or 6500 mm at 66 a bar (about 10.15): "stock" proves its
+// purchase the cheapest, and the least material at it.
+test('the sample with nothing on hand and two priced lengths: "stock" proves the cheapest purchase', () => {
+  const buy = [['T64 F 01', '6000', '10', 'm'], ['T64 F 01', '6500', '66', 'bar']];
+  const r = runProject(project({ stocks: [], priority: 'stock', buy }));
+  assert.equal(r.code, 0, r.err);
+  const { orders, quality } = r.json.plan;
+  assert.deepEqual(orders.map((o) => [o.S, o.inventory, o.purchase, o.price]), [[6000000, 0, 116, 60000], [6500000, 0, 2, 66000]]);
+  const [q] = quality;
+  assert.equal(q.proven, true);
+  assert.deepEqual([q.cost, q.costBound], [7092000, 7092000]);
+  assert.equal(q.cost, orders.reduce((sum, o) => sum + o.purchase * o.price, 0));
+  assert.deepEqual([q.used, q.bound, q.bought], [709000000, 709000000, 709000000]);
+});
