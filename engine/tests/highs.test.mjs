@@ -7,7 +7,10 @@
 // bars on hand free and bought bars at their length, the purchase bound of
 // every plan must be HiGHS's LP optimum rounded up to whole bought bars, and
 // the plan of "stock" must buy exactly HiGHS's least purchase and, at that
-// purchase, cut exactly its least material.
+// purchase, cut exactly its least material. With buyable lengths at
+// prices, the same holds of the purchase's cost: the cost bound is the LP
+// optimum rounded up to a cost whole bars bought reach, and "stock" costs
+// HiGHS's least and at it cuts its least material.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -36,13 +39,15 @@ function instance(seed) {
   return { pieces, K: pick(0, 6), D: pick(30, 60) * 100, stock };
 }
 
-// The bar lengths a packing may cut: the default at will, stock lengths with
-// bars on hand; only those that hold some piece; at most one bar per piece.
-function barLengths({ pieces, K, D, stock }) {
+// The bar lengths a packing may cut: the buyable ones (the default where
+// none are listed) at will, stock lengths with bars on hand; only those that
+// hold some piece; at most one bar per piece.
+function barLengths(inst) {
+  const { pieces, K, stock } = inst;
   const smallest = Math.min(...pieces.map((p) => p.L + K));
   const total = pieces.reduce((sum, p) => sum + p.n, 0);
-  const byLength = new Map([[D, Infinity]]);
-  for (const { S, n } of stock) if (n > 0 && S !== D) byLength.set(S, (byLength.get(S) ?? 0) + n);
+  const byLength = new Map(buyable(inst).map(({ S }) => [S, Infinity]));
+  for (const { S, n } of stock) if (n > 0 && byLength.get(S) !== Infinity) byLength.set(S, (byLength.get(S) ?? 0) + n);
   return [...byLength]
     .filter(([S]) => S >= smallest)
     .map(([S, limit]) => ({ S, limit: Math.min(limit, total) }));
@@ -52,6 +57,12 @@ function barLengths({ pieces, K, D, stock }) {
 // none where absent): loads within the room between the trims, less what
 // the grip keeps beyond an end trim, and none that leaves behind the last
 // piece less than the grip.
+// The lengths bought, each with what a bar costs: its price, or its length
+// where the instance lists none.
+function buyable(inst) {
+  return inst.buy ?? [{ S: inst.D, price: inst.D }];
+}
+
 function cutsOf(inst, costs, demand, S) {
   const { front = 0, end = 0, grip = 0 } = inst.saw ?? {};
   const room = S - front - (end > 0 ? Math.max(end, grip) : 0);
@@ -118,12 +129,13 @@ function roundUp(inst, v) {
 }
 
 function plan(inst, priority) {
+  const buy = inst.buy && { buy: engine.buySettings(inst.K * 1000, inst.buyRows) };
   const rows = inst.pieces.map((p, i) => ['A', `P${i}`, 'X', String(p.L), String(p.n)]);
   const stockMap = new Map(inst.stock.length ? [['A', inst.stock.map(({ S, n }) => ({ S: S * 1000, n }))]] : []);
   try {
     const { front = 0, end = 0, grip = 0 } = inst.saw ?? {};
     const saw = { trimFront: front * 1000, trimEnd: end * 1000, grip: grip * 1000 };
-    return engine.optimize(rows, { S: inst.D * 1000, K: inst.K * 1000, ...saw }, stockMap, priority);
+    return engine.optimize(rows, { S: inst.D * 1000, K: inst.K * 1000, ...saw, ...buy }, stockMap, priority);
   } catch (e) {
     if (e.text === undefined) throw e;
     return null;
@@ -153,8 +165,9 @@ test('bounds and optimal plans agree with HiGHS on the full pattern model', () =
 
 // The pattern model of the purchase: bars on hand of every length, the
 // default's too, at no cost and within their count; bought bars of the
-// default length at its length. Minimises the purchase, or with boughtAtMost
-// the material of the packings that buy no more.
+// buyable lengths at their price (the default at its length where none are
+// listed). Minimises the purchase, or with boughtAtMost the material of the
+// packings that buy no more.
 function purchaseModel(inst, integer, boughtAtMost) {
   const costs = inst.pieces.map((p) => p.L + inst.K);
   const demand = inst.pieces.map((p) => p.n);
@@ -163,11 +176,11 @@ function purchaseModel(inst, integer, boughtAtMost) {
   const onHand = new Map();
   for (const { S, n } of inst.stock) if (n > 0) onHand.set(S, (onHand.get(S) ?? 0) + n);
   const lengths = [...onHand].map(([S, n]) => ({ S, limit: Math.min(n, total), bought: false }));
-  lengths.push({ S: inst.D, limit: Infinity, bought: true });
+  for (const { S, price } of buyable(inst)) lengths.push({ S, limit: Infinity, bought: true, price });
   const columns = [];
-  lengths.forEach(({ S, bought }, j) => {
+  lengths.forEach(({ S, bought, price }, j) => {
     if (S < smallest) return;
-    for (const a of cutsOf(inst, costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a, bought });
+    for (const a of cutsOf(inst, costs, demand, S)) columns.push({ name: `x${columns.length}`, j, S, a, bought, price });
   });
   const rows = demand.map((d, i) => {
     const terms = columns.filter((c) => c.a[i] > 0).map((c) => `${c.a[i]} ${c.name}`);
@@ -177,7 +190,7 @@ function purchaseModel(inst, integer, boughtAtMost) {
     const terms = columns.filter((c) => c.j === j).map((c) => c.name);
     if (limit !== Infinity && terms.length) rows.push(` s${j}: ${terms.join(' + ')} <= ${limit}`);
   });
-  const bought = columns.filter((c) => c.bought).map((c) => `${c.S} ${c.name}`);
+  const bought = columns.filter((c) => c.bought).map((c) => `${c.price} ${c.name}`);
   if (boughtAtMost !== undefined && bought.length) rows.push(` b: ${bought.join(' + ')} <= ${boughtAtMost}`);
   const objective = boughtAtMost === undefined ? bought : columns.map((c) => `${c.S} ${c.name}`);
   const text = ['Minimize', ` obj: ${objective.join(' + ') || '0 x0'}`, 'Subject To', ...rows, 'Bounds', ...columns.map((c) => ` ${c.name} >= 0`)];
@@ -276,4 +289,86 @@ test('under the saw\'s terms "optimal" and "stock" meet HiGHS\'s integer optimum
     if (!band) exact++;
   }
   assert.ok(compared >= 50 && exact >= 30, `only ${compared} instances compared, ${exact} exactly`);
+});
+
+// instance(seed) with two or three buyable lengths, all priced: per bar at
+// random, or per metre (a rate of its own per length now and then, the
+// rates in thousandths ending in 5 now and then, so that a bar's price
+// lands on a half and is rounded up); the rows listed for the code or for
+// every code, with bars on hand or none.
+function pricedInstance(seed) {
+  const next = random(seed * 7 + 3);
+  const pick = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
+  const inst = instance(seed);
+  if (pick(0, 2) === 0) inst.stock = [];
+  const perMetre = pick(0, 1) === 1;
+  const code = pick(0, 1) ? 'A' : '';
+  const rate = pick(80, 140) * 10 + pick(0, 1) * 5;
+  const lengths = new Set();
+  for (let i = 0, n = pick(2, 3); i < n; i++) lengths.add(pick(30, 70) * 100);
+  inst.buy = [];
+  inst.buyRows = [];
+  for (const S of lengths) {
+    const own = pick(0, 2) === 0 ? pick(80, 140) * 10 + pick(0, 1) * 5 : rate;
+    const price = perMetre ? Math.floor((2 * own * S + 1000) / 2000) : pick(200, 900) * 100;
+    inst.buy.push({ S, price });
+    inst.buyRows.push([code, String(S), String((perMetre ? own : price) / 1000), perMetre ? 'm' : 'bar']);
+  }
+  return inst;
+}
+
+// The least cost that whole bars bought reach at or above v, within the
+// engine's share of rounding noise.
+function roundUpCost(inst, v) {
+  const least = v * (1 - 1e-9);
+  let best = Infinity;
+  const prices = inst.buy.map((b) => b.price);
+  (function go(j, total) {
+    if (total >= least) best = Math.min(best, total);
+    if (total >= least || j === prices.length) return;
+    for (let k = 0; total + (k - 1) * prices[j] < least; k++) go(j + 1, total + k * prices[j]);
+  })(0, 0);
+  return best;
+}
+
+// Where nothing is on hand and every length costs in proportion to it, the
+// material's bound bounds the cost as well, and may pass the relaxation's.
+function costsApart(inst) {
+  const [first, ...rest] = inst.buy;
+  return inst.stock.some((s) => s.n > 0) || rest.some((b) => b.price * first.S !== first.price * b.S);
+}
+
+test('cost bounds and "stock" plans at prices agree with HiGHS on the full pattern model', () => {
+  let compared = 0;
+  let apart = 0;
+  for (let seed = 1; seed <= 100; seed++) {
+    const inst = pricedInstance(seed);
+    assert.deepEqual([...engine.buySettings(inst.K * 1000, inst.buyRows).values()][0].map((b) => b.price), inst.buy.map((b) => b.price), `seed ${seed}: prices`);
+    const best = plan(inst, 'best');
+    if (!best) continue;
+    const lp = purchaseModel(inst, false);
+    const ip = purchaseModel(inst, true);
+    assert.equal(lp.Status, 'Optimal', `seed ${seed}`);
+    assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
+    const leastCost = Math.round(ip.ObjectiveValue);
+    const leastAt = purchaseModel(inst, true, leastCost);
+    const leastMaterial = model(inst, true);
+    assert.equal(leastAt.Status, 'Optimal', `seed ${seed}`);
+    assert.equal(leastMaterial.Status, 'Optimal', `seed ${seed}`);
+    const expectedBound = roundUpCost(inst, Math.max(lp.ObjectiveValue, 0));
+    const plans = Object.fromEntries(['best', 'short', 'long', 'optimal', 'stock'].map((p) => [p, plan(inst, p)]));
+    for (const [priority, { quality: [q] }] of Object.entries(plans)) {
+      const what = `seed ${seed}: cost bound of "${priority}"`;
+      if (costsApart(inst)) assert.equal(q.costBound, Math.min(expectedBound, q.cost), what);
+      else assert.ok(q.costBound >= Math.min(expectedBound, q.cost) && q.costBound <= leastCost, what);
+    }
+    const stock = plans.stock.quality[0];
+    assert.equal(stock.cost, leastCost, `seed ${seed}: cost of "stock"`);
+    assert.equal(stock.used, Math.round(leastAt.ObjectiveValue) * 1000, `seed ${seed}: material of "stock"`);
+    assert.equal(stock.proven, stock.costBound === stock.cost && stock.bound === stock.used, `seed ${seed}: "stock" proven`);
+    assert.equal(plans.optimal.quality[0].used, Math.round(leastMaterial.ObjectiveValue) * 1000, `seed ${seed}: material of "optimal"`);
+    compared++;
+    if (costsApart(inst)) apart++;
+  }
+  assert.ok(compared >= 90 && apart >= 60, `only ${compared} instances compared, ${apart} with costs apart`);
 });
