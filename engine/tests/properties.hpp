@@ -2,13 +2,16 @@
 // the engine tests and the plan fuzz target fail on any. Every bar can be
 // cut on the saw as recorded; the figures of a code's quality are what its
 // own records add up to, and its bounds stay below them, so a quality line
-// never claims more than the plan shows.
+// never claims more than the plan shows. A plan buys only lengths its code
+// can buy, each order at the price its length is listed with.
 #pragma once
 
 #include "casing.hpp"
 #include "engine.hpp"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +37,13 @@ inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Se
       onHand[{code, e.S}] += e.n;
 
   struct Figures {
-    units used = 0, bought = 0;
+    units used = 0, bought = 0, cost = 0;
+  };
+  auto listed = [&](const std::string& code, units S) {
+    std::vector<Buyable> lengths = buyableOf(settings, code);
+    auto at =
+        std::find_if(lengths.begin(), lengths.end(), [&](const Buyable& b) { return b.S == S; });
+    return at == lengths.end() ? std::nullopt : std::optional<Buyable>(*at);
   };
   std::map<std::string, Figures> codes;
   std::map<std::pair<std::string, units>, std::int64_t> cut, taken;
@@ -64,8 +73,8 @@ inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Se
     codes[p.code].used += p.count * p.S;
     if (p.source == "purchase") {
       codes[p.code].bought += p.count * p.S;
-      if (p.S != settings.S)
-        fault(p.code, "buys a length other than the default");
+      if (!listed(p.code, p.S))
+        fault(p.code, "buys a length its code does not list");
     } else {
       taken[{p.code, p.S}] += p.count;
     }
@@ -82,6 +91,11 @@ inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Se
         o.net + o.cut + o.trims.value_or(0) + o.rem != o.bars * o.S ||
         !terms(o.trims, o.bars * saw.trims()))
       fault(o.code, "an order row does not add up");
+    std::optional<Buyable> bought = o.purchase > 0 ? listed(o.code, o.S) : std::nullopt;
+    std::optional<units> price = bought ? bought->price : std::nullopt;
+    if (o.price != price)
+      fault(o.code, "an order's price is not that of the bars it buys");
+    codes[o.code].cost += o.purchase * o.price.value_or(o.S);
   }
   if (plan.totalBars != bars || orderBars != bars || plan.totalPieces != pieces)
     found.push_back("the totals are not the records' sums");
@@ -94,7 +108,13 @@ inline std::vector<std::string> faults(const std::vector<CutRow>& rows, const Se
       fault(q.code, "the quality's used or bought is not its records'");
     if (q.bound > q.used || q.boughtBound > q.bought)
       fault(q.code, "a bound above the plan's own figure");
-    bool met = q.used == q.bound && (priority != "stock" || q.bought == q.boughtBound);
+    bool costed = !settings.buy.empty();
+    if (q.cost.has_value() != costed || q.costBound.has_value() != costed)
+      fault(q.code, "a cost shown without buyable lengths listed, or none with them");
+    if (costed && (q.cost != f.cost || q.costBound > q.cost))
+      fault(q.code, "the quality's cost is not its orders', or its bound is above it");
+    bool purchaseMet = costed ? q.cost == q.costBound : q.bought == q.boughtBound;
+    bool met = q.used == q.bound && (priority != "stock" || purchaseMet);
     if (q.proven && !met)
       fault(q.code, "proven, yet its bounds are not met");
   }

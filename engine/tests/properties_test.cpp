@@ -1,10 +1,14 @@
 // Every strategy's plan keeps what every plan must keep, on generated jobs of
 // 1 to 150 lengths a code: pieces from short to over half a bar, bars on
 // hand of several lengths, the offcut setting and kerf. Where a code has
-// nothing on hand, every bound bounds every strategy's plan.
+// nothing on hand, every bound bounds every strategy's plan ("stock"'s at
+// prices only the plans at its purchase). With buyable
+// lengths listed, every cost bound bounds every strategy's cost, and "stock"
+// costs no more than "best".
 #include "properties.hpp"
 #include "support.hpp"
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -17,11 +21,44 @@ struct Job {
   StockMap stock;
 };
 
+// Rows for codes P0, P1... and "" as described at generate.
+BuyMap buyTable(std::mt19937& rng, const Settings& settings, int codes) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<BuyRow> rows;
+  for (int c = -1; c < codes; ++c) {
+    int kind = pick(0, 3); // none, per bar, per metre, no price
+    if (kind == 0)
+      continue;
+    std::string code = c < 0 ? "" : "P" + std::to_string(c);
+    std::vector<units> lengths{settings.S};
+    for (int extra = pick(0, 2); extra > 0; --extra)
+      if (units S = settings.S + pick(-20, 20) * 100 * unit;
+          S > settings.S / 2 && std::find(lengths.begin(), lengths.end(), S) == lengths.end())
+        lengths.push_back(S);
+    for (units S : lengths) {
+      std::string length = std::to_string(S / unit);
+      std::string bar = std::to_string(pick(200, 1200)) + "," + std::to_string(pick(0, 9));
+      std::string metre = std::to_string(pick(5, 20)) + "," + std::to_string(pick(0, 999));
+      rows.push_back(kind == 1   ? BuyRow{code, length, bar, "bar"}
+                     : kind == 2 ? BuyRow{code, length, metre, "m"}
+                                 : BuyRow{code, length, "", ""});
+    }
+  }
+  Result<BuyMap> map = buySetting(settings.K, rows);
+  EXPECT_TRUE(map.ok()) << map.failure.text << " " << map.failure.detail;
+  return map.ok() ? *map.value : BuyMap{};
+}
+
 // With the saw's terms: trims of up to 20 mm, a grip of up to 500 mm or
 // none, the end trim left out now and then so that a piece may end a bar;
 // pieces are then sized to the bars' room, so those cut from whole bars
 // fill it exactly.
-Job generate(std::mt19937& rng, bool withSaw = false) {
+//
+// With buyable lengths, a code now and then has rows of its own, priced per
+// bar or per metre or not at all, and the other codes now and then share
+// the rows for every code; each group holds the default length, so that a
+// piece sized to it is always cut, beside a shorter or longer one or two.
+Job generate(std::mt19937& rng, bool withSaw = false, bool withBuy = false) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   Job g;
   g.settings.S = pick(40, 70) * 100 * unit;
@@ -70,6 +107,8 @@ Job generate(std::mt19937& rng, bool withSaw = false) {
     if (!onHand.empty())
       g.stock.push_back({code, onHand});
   }
+  if (withBuy)
+    g.settings.buy = buyTable(rng, g.settings, pick(1, 2));
   return g;
 }
 
@@ -82,7 +121,7 @@ bool nothingOnHand(const StockMap& stock, const std::string& code) {
 }
 
 void expectPropertiesOfEveryStrategy(const Job& g) {
-  std::map<std::string, units> leastUsed, highestBound;
+  std::map<std::string, units> leastUsed, highestBound, leastCost, highestCostBound, bestCost;
   for (const char* priority : {"best", "short", "long", "optimal", "stock"}) {
     SCOPED_TRACE(priority);
     // A small search budget keeps the run short and reaches the searches cut short.
@@ -93,10 +132,26 @@ void expectPropertiesOfEveryStrategy(const Job& g) {
     for (const Quality& q : r.value->quality) {
       auto least = leastUsed.try_emplace(q.code, q.used).first;
       least->second = std::min(least->second, q.used);
-      auto highest = highestBound.try_emplace(q.code, q.bound).first;
-      highest->second = std::max(highest->second, q.bound);
+      // At prices "stock" bounds the material at the cheapest purchase only.
+      bool atPrices = buyableOf(g.settings, q.code).front().price.has_value();
+      if (std::string_view(priority) != "stock" || !atPrices) {
+        auto highest = highestBound.try_emplace(q.code, q.bound).first;
+        highest->second = std::max(highest->second, q.bound);
+      }
+      if (!q.cost)
+        continue;
+      auto cheapest = leastCost.try_emplace(q.code, *q.cost).first;
+      cheapest->second = std::min(cheapest->second, *q.cost);
+      auto costBound = highestCostBound.try_emplace(q.code, *q.costBound).first;
+      costBound->second = std::max(costBound->second, *q.costBound);
+      if (std::string_view(priority) == "best")
+        bestCost[q.code] = *q.cost;
+      if (std::string_view(priority) == "stock")
+        EXPECT_LE(*q.cost, bestCost[q.code]) << q.code << ": \"stock\" costs more than \"best\"";
     }
   }
+  for (const auto& [code, bound] : highestCostBound)
+    EXPECT_LE(bound, leastCost[code]) << code << ": a cost bound above a plan's cost";
   for (const auto& [code, bound] : highestBound)
     if (nothingOnHand(g.stock, code))
       EXPECT_LE(bound, leastUsed[code]) << code;
@@ -115,6 +170,14 @@ TEST(Properties, EveryStrategyUnderTheSawsTerms) {
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     expectPropertiesOfEveryStrategy(generate(rng, true));
+  }
+}
+
+TEST(Properties, EveryStrategyWithBuyableLengths) {
+  std::mt19937 rng(20270106);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    expectPropertiesOfEveryStrategy(generate(rng, round % 2 == 1, true));
   }
 }
 
