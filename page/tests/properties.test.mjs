@@ -2,7 +2,9 @@
 // each plan keeps what every plan keeps (demand met, stock kept, bars that
 // add up, quality figures that are the records' own and bounds below them),
 // and is the native qz-plan's plan, field for field. A greedy plan whose
-// bounding packs the code better says that it may improve.
+// bounding packs the code better says that it may improve. With buyable
+// lengths listed, a plan buys only those (the default where a code has
+// none), at their prices, and its cost is what its orders add up to.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -43,9 +45,27 @@ function code(name, pick, bar, kerf) {
   return [...pieces].map(([L, n], i) => [name, `D${i + 1}`, 'X', String(L), String(n)]);
 }
 
+// Buyable length rows for codes P0, P1... and '' (every code): each group
+// now and then, priced per bar, per metre or not at all, the default length
+// beside a shorter or longer one or two, so that every piece is cut.
+function buyRows(pick, bar, codes) {
+  const rows = [];
+  for (let c = -1; c < codes; c++) {
+    const kind = pick(0, 3); // none, per bar, per metre, no price
+    if (kind === 0) continue;
+    const lengths = new Set([bar]);
+    for (let extra = pick(0, 2); extra > 0; extra--) lengths.add(bar + pick(-20, 20) * 100);
+    for (const S of lengths) {
+      const price = kind === 1 ? `${pick(200, 1200)},${pick(0, 9)}` : kind === 2 ? `${pick(5, 20)},${pick(0, 999)}` : '';
+      rows.push([c < 0 ? '' : `p${c}`, String(S), price, ['', 'bar', 'm', ''][kind]]);
+    }
+  }
+  return rows;
+}
+
 // With the saw's terms, trims of up to 20 mm and a grip of up to 500 mm,
 // the pieces are sized to what a bar holds between them.
-function job(seed, withSaw = false) {
+function job(seed, withSaw = false, withBuy = false) {
   const next = random(seed);
   const pick = (lo, hi) => lo + Math.floor(next() * (hi - lo + 1));
   const bar = pick(40, 70) * 100;
@@ -59,17 +79,19 @@ function job(seed, withSaw = false) {
     for (let s = pick(0, 3); s > 0; s--) stocks.push([`P${c}`, String(pick(0, 1) ? bar : pick(30, 75) * 100), String(pick(0, 12))]);
   }
   const texts = Object.fromEntries(Object.entries(saw).map(([key, mm]) => [key, String(mm)]));
-  return { stock: String(bar), kerf: String(kerf), stocks, offcut: pick(0, 1) ? String(pick(3, 15) * 100) : '', ...texts, rows };
+  const buy = withBuy ? { buy: buyRows(pick, bar, new Set(rows.map((r) => r[0])).size) } : {};
+  return { stock: String(bar), kerf: String(kerf), stocks, offcut: pick(0, 1) ? String(pick(3, 15) * 100) : '', ...texts, rows, ...buy };
 }
 
 function run(project, priority) {
-  const { settings, stockMap } = engine.jobInput({ ...project, stockRows: project.stocks });
+  const { settings, stockMap } = engine.jobInput({ ...project, stockRows: project.stocks, buyRows: project.buy });
   return { ...settings, plan: engine.optimize(project.rows, settings, stockMap, priority) };
 }
 
 // Each fault of a plan, as a sentence.
-function faults(project, { S, K, trimFront, trimEnd, grip, plan }, priority) {
+function faults(project, { S, K, trimFront, trimEnd, grip, buy, plan }, priority) {
   const found = [];
+  const listed = (code, length) => (buy?.get(code) ?? buy?.get('') ?? [{ S, price: undefined }]).find((b) => b.S === length);
   const on = trimFront > 0 || trimEnd > 0 || grip > 0;
   const trims = trimFront + trimEnd;
   const carried = (value, set) => (on ? value === set : value === undefined);
@@ -92,18 +114,28 @@ function faults(project, { S, K, trimFront, trimEnd, grip, plan }, priority) {
     f.used += p.S * p.count;
     if (p.source === 'purchase') {
       f.bought += p.S * p.count;
-      if (p.S !== S) found.push(`${p.code}: buys a length other than the default`);
+      if (!listed(p.code, p.S)) found.push(`${p.code}: buys a length its code does not list`);
     } else taken.set(`${p.code} ${p.S}`, (taken.get(`${p.code} ${p.S}`) ?? 0) + p.count);
     figures.set(p.code, f);
   }
   const sorted = (m) => JSON.stringify([...m].sort());
   if (sorted(cut) !== sorted(demand)) found.push('the pieces cut are not the pieces asked for');
   for (const [key, n] of taken) if (n > (onHand.get(key) ?? 0)) found.push(`${key}: more bars than on hand`);
+  for (const o of plan.orders) {
+    const price = o.purchase > 0 ? listed(o.code, o.S)?.price : undefined;
+    if (o.price !== price) found.push(`${o.code}: an order's price is not that of the bars it buys`);
+    const f = figures.get(o.code);
+    if (f) f.cost = (f.cost ?? 0) + o.purchase * (o.price ?? o.S);
+  }
   for (const q of plan.quality) {
     const f = figures.get(q.code);
+    const costed = buy !== undefined;
+    if (('cost' in q) !== costed || ('costBound' in q) !== costed) found.push(`${q.code}: a cost shown without buyable lengths, or none with them`);
+    if (costed && (q.cost !== f.cost || q.costBound > q.cost)) found.push(`${q.code}: the cost is not its orders', or its bound above it`);
     if (q.used !== f.used || q.bought !== f.bought) found.push(`${q.code}: used or bought is not the records'`);
     if (q.bound > q.used || q.boughtBound > q.bought) found.push(`${q.code}: a bound above the plan's own figure`);
-    const met = q.used === q.bound && (priority !== 'stock' || q.bought === q.boughtBound);
+    const purchaseMet = costed ? q.cost === q.costBound : q.bought === q.boughtBound;
+    const met = q.used === q.bound && (priority !== 'stock' || purchaseMet);
     if (q.proven && !met) found.push(`${q.code}: proven, yet its bounds are not met`);
   }
   if (plan.quality.length !== figures.size) found.push('not one quality record per code');
@@ -141,6 +173,20 @@ test('every strategy keeps every plan property on generated jobs, natively as in
 
 test('under the saw\'s terms every strategy keeps every plan property, natively as in wasm', () => {
   for (let seed = 1; seed <= 16; seed++) everyStrategy(job(seed * 104729, true), `job ${seed}`);
+});
+
+test('with buyable lengths every strategy keeps every plan property, natively as in wasm', () => {
+  for (let seed = 1; seed <= 16; seed++) {
+    const plans = everyStrategy(job(seed * 15485863, seed % 2 === 0, true), `job ${seed}`);
+    const best = plans[strategies.indexOf('best')];
+    const stock = plans[strategies.indexOf('stock')];
+    for (const q of stock.quality) {
+      if (!('cost' in q)) continue;
+      assert.ok(q.cost <= best.quality.find((b) => b.code === q.code).cost, `job ${seed}, ${q.code}: "stock" costs more than "best"`);
+      const least = Math.min(...plans.map((p) => p.quality.find((b) => b.code === q.code).cost));
+      for (const p of plans) assert.ok(p.quality.find((b) => b.code === q.code).costBound <= least, `job ${seed}, ${q.code}: a cost bound above a plan's cost`);
+    }
+  }
 });
 
 test('a greedy plan a bar over the packing its bounding found says so and offers the search', () => {
