@@ -263,6 +263,15 @@ template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
   return bound.done() + search.done();
 }
 
+// Under "optimal" at prices, the least material found, a cheaper purchase of
+// it; the steps taken.
+template <class Tick> std::int64_t cheaper(Code& c, Tick& tick) {
+  solver::Steps search(solver::sized(purchaseSearchSteps, c.problem), progressEvery, tick);
+  c.outcome.best =
+      solver::cheaperAt(c.problem, c.purchase, c.outcome.bound, c.outcome.best, c.pool, search);
+  return search.done();
+}
+
 // Where the packing found has a bar in the grip's band, the search runs
 // again within the band, from "best", for a packing that can be cut; what it
 // proves there is not a proof, and the bound stays the relaxed one.
@@ -370,6 +379,8 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
     base += steps.done();
     if (!solver::valid(c.problem, c.outcome.best))
       base += cuttable(c, K, codeSteps, tick);
+    if (goal == Goal::material && c.priced() && solver::costsApart(c.problem))
+      base += cheaper(c, tick);
     // Outside the proof: the same material, purchase and bars as fewer, longer offcuts.
     solver::lessScrap(c.problem, c.outcome.best);
   }

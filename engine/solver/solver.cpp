@@ -240,10 +240,11 @@ struct Mix {
   units cost = 0, length = 0;
 };
 
-// The purchases of whole bars that cost at least least and less than below
-// and whose room, beside the bars on hand, holds the pieces; cheapest
-// first, then shortest.
-std::vector<Mix> mixes(const Problem& problem, units least, units below) {
+// The purchases of whole bars that cost at least least and less than below,
+// of shortest to longest in all, and whose room, beside the bars on hand,
+// holds the pieces; cheapest first, then shortest.
+std::vector<Mix> mixes(const Problem& problem, units least, units below, units shortest,
+                       units longest) {
   units need = trivialBound(problem), hand = 0;
   for (const Stock& s : problem.stock)
     hand = plus(hand, times(s.onHand, problem.room(s)));
@@ -277,9 +278,13 @@ std::vector<Mix> mixes(const Problem& problem, units least, units below) {
       if (mix.cost >= below)
         break;
       mix.length = plus(length, times(n, s.S));
+      if (mix.length > longest)
+        break;
       room = plus(before, times(n, problem.room(s)));
       if (!last)
         self(self, k + 1);
+      else if (mix.length < shortest)
+        continue;
       else if (all.size() < mixesWeighed)
         all.push_back(mix);
       else
@@ -297,25 +302,46 @@ std::vector<Mix> mixes(const Problem& problem, units least, units below) {
   return all;
 }
 
+// The first of the purchases within which search finds a packing, each on
+// half the steps' limit: 50 million of a workshop code's 100 million, as the
+// dives that find a packing at the relaxation's purchase take up to a few
+// tens of millions (10 million left half of them unfound), and a purchase
+// the relaxation allows but no packing does is not to take the steps of the
+// next.
+template <class Search>
+std::optional<Solution> firstWithin(const Problem& problem, const std::vector<Mix>& purchases,
+                                    Steps& steps, Search&& search) {
+  for (const Mix& mix : purchases) {
+    if (steps.spent())
+      break;
+    Problem within = withPurchase(problem, mix.bars);
+    auto found = steps.within(steps.limit() / 2, [&](Steps& s) { return search(within, s); });
+    if (found && valid(within, *found))
+      return found;
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
                        Steps& steps) {
-  for (const Mix& mix : mixes(problem, bound, totals(problem, known).cost)) {
-    if (steps.spent())
-      break;
-    Problem within = withPurchase(problem, mix.bars);
-    // Half the budget, 50 million of a workshop code's 100 million: the
-    // dives that find a packing at the relaxation's purchase take up to a
-    // few tens of millions (10 million left half of them unfound); a
-    // purchase the relaxation allows but no packing does is not to take
-    // the steps of the next.
-    auto found =
-        steps.within(steps.limit() / 2, [&](Steps& s) { return anyPacking(within, pool, s); });
-    if (found && valid(within, *found))
-      return std::move(*found);
-  }
-  return known;
+  auto found =
+      firstWithin(problem, mixes(problem, bound, totals(problem, known).cost, 0, unlimited), steps,
+                  [&](const Problem& within, Steps& s) { return anyPacking(within, pool, s); });
+  return found ? std::move(*found) : known;
+}
+
+Solution cheaperAt(const Problem& problem, units bound, units material, Solution known,
+                   std::vector<Cut>& pool, Steps& steps) {
+  Rank r = totals(problem, known);
+  // Bars bought make up what the bars on hand leave of the material.
+  units shortest = material - onHandLength(problem);
+  auto found = firstWithin(problem, mixes(problem, bound, r.cost, shortest, r.material), steps,
+                           [&](const Problem& within, Steps& s) {
+                             return complete(within, r.material, r.material + 1, pool, s);
+                           });
+  return found && totals(problem, *found).material <= r.material ? std::move(*found) : known;
 }
 
 } // namespace qz::solver

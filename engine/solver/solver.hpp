@@ -69,4 +69,14 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
 Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
                        Steps& steps);
 
+// Under "optimal" at prices, a cheaper purchase at known's material: from
+// the cheapest purchase of whole bars that bound (a cost no purchase goes
+// below) allows, up to the cost of known's, each purchase no longer than
+// known's material, nor shorter than what the bars on hand leave of
+// material (a bound no packing's material goes below), is searched for a
+// packing of known's material within it; the first found, or known (a
+// valid solution of problem). Each purchase gets half the steps' limit.
+Solution cheaperAt(const Problem& problem, units bound, units material, Solution known,
+                   std::vector<Cut>& pool, Steps& steps);
+
 } // namespace qz::solver
