@@ -269,6 +269,7 @@ template <class Tick> std::int64_t cheaper(Code& c, Tick& tick) {
   solver::Steps search(solver::sized(purchaseSearchSteps, c.problem), progressEvery, tick);
   c.outcome.best =
       solver::cheaperAt(c.problem, c.purchase, c.outcome.bound, c.outcome.best, c.pool, search);
+  c.outcome.used = solver::rank(c.problem, c.outcome.best).material;
   return search.done();
 }
 
