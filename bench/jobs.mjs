@@ -3,7 +3,8 @@
 // 6 mm, 6 m bars to buy. The family "bars on hand" adds per code bars of
 // 6000, 5000, 6500 and 7000 mm in stock, covering part of the need as in
 // bench/inputs.mjs; "offcuts on hand" adds some 6 m bars and a few offcuts
-// of 1500 to 5500 mm. Fixed seeds, so every run sees the same jobs.
+// of 1500 to 5500 mm. pricedFamilies gives the first two again with
+// lengths to buy at prices. Fixed seeds, so every run sees the same jobs.
 //
 //   node bench/jobs.mjs FILE [JOBS]   writes the families as one JSON file
 import { writeFileSync } from 'node:fs';
@@ -53,6 +54,37 @@ export function families(count = 200) {
     'nothing on hand': Array.from({ length: count }, (_, i) => job(1000 + i, '')),
     'bars on hand': Array.from({ length: count }, (_, i) => job(5000 + i, 'bars')),
     'offcuts on hand': Array.from({ length: count }, (_, i) => job(9000 + i, 'offcuts')),
+  };
+}
+
+// Two or three lengths to buy per code: 6000 mm at a price per metre, and
+// 6500 mm per metre, 7000 mm per bar or both, each within a few per cent of
+// the 6000 mm bar's metre, so which length is cheapest by the metre changes
+// from code to code. In one job of four every code shares one table (code
+// ''); odd jobs write their prices per metre with a decimal comma.
+function buyRows(seed, codes) {
+  const next = random(seed);
+  const text = (price) => String(Math.round(price * 100) / 100).replace('.', seed % 2 ? ',' : '.');
+  const table = (code) => {
+    const perMetre = 8 + Math.round(next() * 60) / 10;
+    const r = next();
+    const rows = [[code, '6000', text(perMetre), 'm']];
+    if (r < 0.7) rows.push([code, '6500', text(perMetre * (0.97 + 0.08 * next())), 'm']);
+    if (r < 0.4 || r >= 0.7) rows.push([code, '7000', String(Math.round(14 * perMetre * (0.95 + 0.12 * next())) / 2), 'bar']);
+    return rows;
+  };
+  return next() < 0.25 ? table('') : codes.flatMap(table);
+}
+
+// The families without stock and with bars on hand, their jobs as they
+// are, each with a table of buyable lengths.
+export function pricedFamilies(count = 200) {
+  const workshop = families(count);
+  const codesOf = (job) => [...new Set(job.rows.map((row) => row[0]))];
+  const priced = (list, seed) => list.map((job, i) => ({ ...job, buy: buyRows(seed + i, codesOf(job)) }));
+  return {
+    'nothing on hand, bought at prices': priced(workshop['nothing on hand'], 13000),
+    'bars on hand, bought at prices': priced(workshop['bars on hand'], 17000),
   };
 }
 

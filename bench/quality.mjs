@@ -13,24 +13,34 @@
 // is worse in any goal (wasm alone, on the first OFFCUT_JOBS jobs of each
 // family, 50 unless set). Every family runs again with the saw's terms,
 // trims of 10 + 10 mm and a grip of 200 mm, with the same figures and what
-// the terms cost in material under "optimal". Not part of ctest.
+// the terms cost in material under "optimal". The families without stock
+// and with bars on hand run once more with two or three lengths to buy per
+// code at prices per metre and per bar (bench/jobs.mjs), their purchase
+// weighed in money: the same figures, and the cost "stock" and "optimal"
+// save against "best", the codes each leaves unproven and what their cost
+// stands above its bound; a code that costs more under "stock" than under
+// "best" is listed and fails the run. Not part of ctest.
 //
 //   node bench/quality.mjs [JOBS [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { families } from './jobs.mjs';
+import { families, pricedFamilies } from './jobs.mjs';
 import * as engine from '../page/engine.js';
 import { qzQuality } from './native.mjs';
 
 const build = process.env.QZ_BUILD ?? 'build';
 const count = Number(process.argv[2] ?? 200);
 const wanted = process.argv.slice(3);
-const plainJobs = Object.fromEntries(Object.entries(families(count)).filter(([name]) => !wanted.length || wanted.includes(name)));
+const chosen = (all) => Object.fromEntries(Object.entries(all).filter(([name]) => !wanted.length || wanted.includes(name)));
+const plainJobs = chosen(families(count));
 const saw = { trimFront: '10', trimEnd: '10', grip: '200' };
 const sawName = (family) => `${family}, trims 10 + 10 mm, grip 200 mm`;
+
+const pricedJobs = chosen(pricedFamilies(count));
 const jobs = {
   ...plainJobs,
   ...Object.fromEntries(Object.entries(plainJobs).map(([family, list]) => [sawName(family), list.map((job) => ({ ...job, ...saw }))])),
+  ...pricedJobs,
 };
 
 function figures(plan) {
@@ -44,7 +54,7 @@ function wasmRuns() {
   const lines = [];
   for (const [family, list] of Object.entries(jobs)) {
     for (const job of list) {
-      const { settings, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks });
+      const { settings, stockMap } = engine.jobInput({ ...job, stockRows: job.stocks, buyRows: job.buy });
       const line = { family };
       for (const priority of ['best', 'optimal', 'stock']) {
         const start = performance.now();
@@ -58,6 +68,9 @@ function wasmRuns() {
 }
 
 
+// What a code's purchase weighs in the strategies' goals: its cost where the
+// job prices it, else the length bought.
+const purchase = (q) => q.cost ?? q.bought;
 const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const ms = (v) => v.toFixed(1).padStart(7);
 
@@ -78,7 +91,7 @@ function report(family, native, wasm) {
       codes++;
       if (o.proven) proven++;
       if (o.used - o.bound > 6000000) farOff++;
-      const rank = (x) => [x.used, x.bought, x.bars];
+      const rank = (x) => [x.used, purchase(x), x.bars];
       const [ro, rb] = [rank(o), rank(b)];
       const cmp = ro[0] - rb[0] || ro[1] - rb[1] || ro[2] - rb[2];
       if (cmp > 0) worse++;
@@ -130,7 +143,7 @@ function reportStock(native, wasm) {
       codes++;
       if (s.proven) proven++;
       if (s.bought > b.bought) boughtMore++;
-      if ((s.bought - b.bought || s.used - b.used || s.bars - b.bars) > 0) worse++;
+      if ((purchase(s) - purchase(b) || s.used - b.used || s.bars - b.bars) > 0) worse++;
       sum.bestUsed += b.used;
       sum.used += s.used;
       sum.bestBought += b.bought;
@@ -202,9 +215,52 @@ function reportSaw(family) {
       + ` ${(median(of(wasm, sawName(family))) / median(of(wasm, family))).toFixed(2)} as wasm`,
   );
 }
+// The purchase in money, in the price's unit: what "stock" and "optimal"
+// save against "best", and the codes they leave unproven with what their
+// cost stands above its bound. "stock" never costs more than "best"; a code
+// that does is listed and fails the run.
+function reportCost(family, native) {
+  const sum = { best: 0, stock: 0, optimal: 0 };
+  const dearer = { stock: [], optimal: [] };
+  const open = { stock: [], optimal: [] };
+  native.forEach((line, i) => {
+    line.best.codes.forEach((b, k) => {
+      sum.best += b.cost;
+      for (const priority of ['stock', 'optimal']) {
+        const q = line[priority].codes[k];
+        sum[priority] += q.cost;
+        if (q.cost > b.cost) dearer[priority].push({ job: i, code: q.code, cost: q.cost, best: b.cost });
+        if (!q.proven) open[priority].push(q.cost - q.costBound);
+      }
+    });
+  });
+  const money = (v) => (v / engine.unit).toFixed(1);
+  const pct = (a, b) => ((100 * a) / b).toFixed(2);
+  for (const priority of ['stock', 'optimal']) {
+    const name = `"${priority}"`.padEnd(9);
+    const gaps = open[priority];
+    const over = gaps.reduce((a, v) => a + v, 0);
+    console.log(
+      `  ${name} cost saved    ${money(sum.best - sum[priority])} of ${money(sum.best)} (${pct(sum.best - sum[priority], sum.best)} %);`
+        + ` costing more than "best" ${dearer[priority].length} codes; unproven ${gaps.length} codes,`
+        + ` cost above its bound ${money(over)} in all, max ${money(Math.max(0, ...gaps))}`,
+    );
+  }
+  return dearer.stock.map((d) => `${family}, job ${d.job}, code ${d.code}: "stock" costs ${money(d.cost)}, "best" ${money(d.best)}`);
+}
+
 for (const family of Object.keys(plainJobs)) {
   report(family, of(native, family), of(wasm, family));
   reportOffcuts(family, jobs[family].slice(0, offcutJobs));
   report(sawName(family), of(native, sawName(family)), of(wasm, sawName(family)));
   reportSaw(family);
+}
+const dearer = [];
+for (const family of Object.keys(pricedJobs)) {
+  report(family, of(native, family), of(wasm, family));
+  dearer.push(...reportCost(family, of(native, family)));
+}
+if (dearer.length) {
+  console.error(`"stock" costs more than "best":\n${dearer.join('\n')}`);
+  process.exit(1);
 }
