@@ -17,9 +17,9 @@
 // and with bars on hand run once more with two or three lengths to buy per
 // code at prices per metre and per bar (bench/jobs.mjs), their purchase
 // weighed in money: the same figures, and the cost "stock" and "optimal"
-// save against "best", the codes each leaves unproven and what their cost
-// stands above its bound; a code that costs more under "stock" than under
-// "best" is listed and fails the run. Not part of ctest.
+// save against "best", what it stands above its bound, and the codes where
+// "stock" costs more than "optimal"; a code that costs more under "stock"
+// than under "best" is listed and fails the run. Not part of ctest.
 //
 //   node bench/quality.mjs [JOBS [FAMILY...]]   module: env QZ_WASM, else build/wasm/engine.wasm
 import { readFileSync } from 'node:fs';
@@ -216,36 +216,38 @@ function reportSaw(family) {
   );
 }
 // The purchase in money, in the price's unit: what "stock" and "optimal"
-// save against "best", and the codes they leave unproven with what their
-// cost stands above its bound. "stock" never costs more than "best"; a code
-// that does is listed and fails the run.
+// save against "best", what their cost stands above its bound, and the
+// codes where "stock", whose cost comes first, costs more than "optimal".
+// "stock" never costs more than "best"; a code that does is listed and
+// fails the run.
 function reportCost(family, native) {
   const sum = { best: 0, stock: 0, optimal: 0 };
+  const over = { stock: [], optimal: [] };
   const dearer = { stock: [], optimal: [] };
-  const open = { stock: [], optimal: [] };
+  let aboveOptimal = 0;
   native.forEach((line, i) => {
     line.best.codes.forEach((b, k) => {
       sum.best += b.cost;
       for (const priority of ['stock', 'optimal']) {
         const q = line[priority].codes[k];
         sum[priority] += q.cost;
+        over[priority].push(q.cost - q.costBound);
         if (q.cost > b.cost) dearer[priority].push({ job: i, code: q.code, cost: q.cost, best: b.cost });
-        if (!q.proven) open[priority].push(q.cost - q.costBound);
       }
+      if (line.stock.codes[k].cost > line.optimal.codes[k].cost) aboveOptimal++;
     });
   });
   const money = (v) => (v / engine.unit).toFixed(1);
   const pct = (a, b) => ((100 * a) / b).toFixed(2);
   for (const priority of ['stock', 'optimal']) {
-    const name = `"${priority}"`.padEnd(9);
-    const gaps = open[priority];
-    const over = gaps.reduce((a, v) => a + v, 0);
+    const above = over[priority].reduce((a, v) => a + v, 0);
     console.log(
-      `  ${name} cost saved    ${money(sum.best - sum[priority])} of ${money(sum.best)} (${pct(sum.best - sum[priority], sum.best)} %);`
-        + ` costing more than "best" ${dearer[priority].length} codes; unproven ${gaps.length} codes,`
-        + ` cost above its bound ${money(over)} in all, max ${money(Math.max(0, ...gaps))}`,
+      `  ${`"${priority}"`.padEnd(9)} cost saved    ${money(sum.best - sum[priority])} of ${money(sum.best)} (${pct(sum.best - sum[priority], sum.best)} %);`
+        + ` costing more than "best" ${dearer[priority].length} codes; above its bound ${money(above)} (${pct(above, sum[priority])} %),`
+        + ` max ${money(Math.max(...over[priority]))}`,
     );
   }
+  console.log(`  "stock" costing more than "optimal" ${aboveOptimal} codes`);
   return dearer.stock.map((d) => `${family}, job ${d.job}, code ${d.code}: "stock" costs ${money(d.cost)}, "best" ${money(d.best)}`);
 }
 
