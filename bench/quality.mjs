@@ -33,10 +33,9 @@ const count = Number(process.argv[2] ?? 200);
 const wanted = process.argv.slice(3);
 const chosen = (all) => Object.fromEntries(Object.entries(all).filter(([name]) => !wanted.length || wanted.includes(name)));
 const plainJobs = chosen(families(count));
+const pricedJobs = chosen(pricedFamilies(count));
 const saw = { trimFront: '10', trimEnd: '10', grip: '200' };
 const sawName = (family) => `${family}, trims 10 + 10 mm, grip 200 mm`;
-
-const pricedJobs = chosen(pricedFamilies(count));
 const jobs = {
   ...plainJobs,
   ...Object.fromEntries(Object.entries(plainJobs).map(([family, list]) => [sawName(family), list.map((job) => ({ ...job, ...saw }))])),
