@@ -168,7 +168,7 @@ test('bounds and optimal plans agree with HiGHS on the full pattern model', () =
 // buyable lengths at their price (the default at its length where none are
 // listed). Minimises the purchase, or with boughtAtMost the material of the
 // packings that buy no more.
-function purchaseModel(inst, integer, boughtAtMost) {
+function purchaseModel(inst, integer, boughtAtMost, materialAtMost) {
   const costs = inst.pieces.map((p) => p.L + inst.K);
   const demand = inst.pieces.map((p) => p.n);
   const smallest = Math.min(...costs);
@@ -192,6 +192,7 @@ function purchaseModel(inst, integer, boughtAtMost) {
   });
   const bought = columns.filter((c) => c.bought).map((c) => `${c.price} ${c.name}`);
   if (boughtAtMost !== undefined && bought.length) rows.push(` b: ${bought.join(' + ')} <= ${boughtAtMost}`);
+  if (materialAtMost !== undefined) rows.push(` m: ${columns.map((c) => `${c.S} ${c.name}`).join(' + ')} <= ${materialAtMost}`);
   const objective = boughtAtMost === undefined ? bought : columns.map((c) => `${c.S} ${c.name}`);
   const text = ['Minimize', ` obj: ${objective.join(' + ') || '0 x0'}`, 'Subject To', ...rows, 'Bounds', ...columns.map((c) => ` ${c.name} >= 0`)];
   if (integer) text.push('General', ` ${columns.map((c) => c.name).join(' ')}`);
@@ -366,7 +367,10 @@ test('cost bounds and "stock" plans at prices agree with HiGHS on the full patte
     assert.equal(stock.cost, leastCost, `seed ${seed}: cost of "stock"`);
     assert.equal(stock.used, Math.round(leastAt.ObjectiveValue) * 1000, `seed ${seed}: material of "stock"`);
     assert.equal(stock.proven, stock.costBound === stock.cost && stock.bound === stock.used, `seed ${seed}: "stock" proven`);
-    assert.equal(plans.optimal.quality[0].used, Math.round(leastMaterial.ObjectiveValue) * 1000, `seed ${seed}: material of "optimal"`);
+    const optimal = plans.optimal.quality[0];
+    assert.equal(optimal.used, Math.round(leastMaterial.ObjectiveValue) * 1000, `seed ${seed}: material of "optimal"`);
+    const cheapestAt = purchaseModel(inst, true, undefined, Math.round(leastMaterial.ObjectiveValue));
+    assert.equal(optimal.cost, Math.round(cheapestAt.ObjectiveValue), `seed ${seed}: cost of "optimal" at the least material`);
     compared++;
     if (costsApart(inst)) apart++;
   }
