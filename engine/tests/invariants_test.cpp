@@ -2,6 +2,7 @@
 // packing that scans every open bar.
 #include "support.hpp"
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -14,6 +15,8 @@ struct Input {
   StockMap stock;
   units defaultS = 0, K = 0;
   Saw saw;
+  BuyMap buy;
+  Settings settings() const { return {defaultS, K, 0, saw, buy}; }
 };
 
 // One code, items of distinct lengths so that the order of items is by length alone.
@@ -59,10 +62,28 @@ std::vector<RefBar> referencePack(const Input& in, const std::string& priority) 
   std::vector<StockEntry> stock = in.stock.empty() ? std::vector<StockEntry>{} : in.stock[0].second;
   std::stable_sort(stock.begin(), stock.end(),
                    [&](auto& a, auto& b) { return priority == "long" ? a.S > b.S : a.S < b.S; });
+  // Bars bought never run out, and are chosen by the same rule.
+  std::vector<StockEntry> market;
+  for (const Buyable& b : buyableOf(in.settings(), "A"))
+    market.push_back({b.S, std::numeric_limits<std::int64_t>::max()});
+  std::stable_sort(market.begin(), market.end(),
+                   [&](auto& a, auto& b) { return priority == "long" ? a.S > b.S : a.S < b.S; });
   const Saw& saw = in.saw;
   auto takes = [&](units room, units cost) {
     units behind = room - cost + saw.held() + saw.trimEnd;
     return room >= cost && (behind == 0 || behind >= saw.grip);
+  };
+  auto choose = [&](std::vector<StockEntry>& from, units cost) {
+    StockEntry* chosen = nullptr;
+    for (StockEntry& e : from) {
+      units room = saw.room(e.S), chosenRoom = chosen ? saw.room(chosen->S) : 0;
+      if (e.n > 0 && takes(room, cost) &&
+          (!chosen ||
+           (priority == "fit" && (room % cost < chosenRoom % cost ||
+                                  (room % cost == chosenRoom % cost && e.S < chosen->S)))))
+        chosen = &e;
+    }
+    return chosen;
   };
   std::vector<RefBar> bars;
   long clock = 0;
@@ -75,18 +96,12 @@ std::vector<RefBar> referencePack(const Input& in, const std::string& priority) 
             (!best || b.rem < best->rem || (b.rem == best->rem && b.stamp > best->stamp)))
           best = &b;
       if (!best) {
-        StockEntry* chosen = nullptr;
-        for (StockEntry& e : stock) {
-          units room = saw.room(e.S), chosenRoom = chosen ? saw.room(chosen->S) : 0;
-          if (e.n > 0 && takes(room, cost) &&
-              (!chosen ||
-               (priority == "fit" && (room % cost < chosenRoom % cost ||
-                                      (room % cost == chosenRoom % cost && e.S < chosen->S)))))
-            chosen = &e;
-        }
+        StockEntry* chosen = choose(stock, cost);
+        StockEntry* bought = chosen ? nullptr : choose(market, cost);
         if (chosen)
           --chosen->n;
-        units S = chosen ? chosen->S : in.defaultS;
+        // No length takes the piece: the engine refuses the input.
+        units S = chosen ? chosen->S : bought ? bought->S : in.defaultS;
         bars.push_back({S, saw.room(S), !chosen, {}, 0});
         best = &bars.back();
       }
@@ -140,7 +155,7 @@ std::vector<Row> enginePatterns(const Plan& plan) {
 void expectLikeReference(const Input& in) {
   std::optional<Plan> top;
   for (const char* priority : {"short", "long", "fit"}) {
-    Result<Plan> r = optimizeTrial(in.rows, {in.defaultS, in.K, 0, in.saw}, in.stock, priority);
+    Result<Plan> r = optimizeTrial(in.rows, in.settings(), in.stock, priority);
     if (!r.ok()) {
       EXPECT_EQ(r.failure.text, 46);
       continue;
@@ -151,7 +166,7 @@ void expectLikeReference(const Input& in) {
     if (!top || compare(*r.value, *top) < 0)
       top = *r.value;
   }
-  Result<Plan> best = optimize(in.rows, {in.defaultS, in.K, 0, in.saw}, in.stock, "best");
+  Result<Plan> best = optimize(in.rows, in.settings(), in.stock, "best");
   ASSERT_EQ(best.ok(), top.has_value());
   if (!top)
     return;
@@ -186,6 +201,27 @@ TEST(Invariants, UnderTheSawsTerms) {
     in.saw.trimFront = pick(0, 30) * unit;
     in.saw.trimEnd = pick(0, 1) ? pick(1, 30) * unit : 0;
     in.saw.grip = pick(0, 3) ? pick(20, 800) * unit : 0;
+    expectLikeReference(in);
+  }
+}
+
+// One to three buyable lengths, now and then too short for the longest
+// piece, for the code or for every code, with prices or without, which
+// only "best"'s choice among the three weighs.
+TEST(Invariants, BuyableLengths) {
+  std::mt19937 rng(20270106);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Input in = generate(rng, round % 2 == 1);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Buyable> lengths;
+    bool priced = pick(0, 1) == 1;
+    for (int i = pick(1, 3); i > 0; --i) {
+      units S = pick(2000, 7000) * unit;
+      if (std::none_of(lengths.begin(), lengths.end(), [&](const Buyable& b) { return b.S == S; }))
+        lengths.push_back({S, priced ? std::optional<units>(pick(1, 100) * unit) : std::nullopt});
+    }
+    in.buy = {{pick(0, 1) ? "A" : "", lengths}};
     expectLikeReference(in);
   }
 }
