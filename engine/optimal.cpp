@@ -125,10 +125,15 @@ struct Code {
     }
     return q;
   }
-  // What is left between the packing found so far and the bounds.
+  // What is left between the packing found so far and the bounds, in
+  // length: a purchase at prices counts by the length it buys beyond need.
   units gap() const {
     units material = tractable() ? solver::totals(problem, outcome.best).material : used();
-    units more = byPurchase ? solver::totals(problem, outcome.best).cost - purchase : 0;
+    units more = 0;
+    if (byPurchase && !priced())
+      more = solver::totals(problem, outcome.best).cost - purchase;
+    else if (byPurchase && solver::hasOnHand(problem))
+      more = solver::totals(problem, outcome.best).bought - lengthBought;
     return plus(material - outcome.bound, std::max<units>(more, 0));
   }
 };
@@ -256,11 +261,20 @@ Result<Plan> assemble(const std::vector<Code>& codes, const Settings& settings, 
 template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
   solver::Steps bound(solver::sized(assessSteps, c.problem), progressEvery, tick);
   c.purchase = solver::purchaseBound(c.relaxed, c.pool, c.bestRank.cost, bound);
+  // At prices the purchases too short for the least material, or too few
+  // for the pieces, are ruled out, on steps of their own.
+  solver::Steps weigh(c.priced() ? solver::sized(assessSteps, c.problem) : 0, progressEvery,
+                      [&](std::int64_t done) { tick(bound.done() + done); });
+  if (c.priced()) {
+    units material = solver::relax(c.relaxed, c.pool, c.bestRank.material, bound).bound;
+    c.purchase =
+        solver::purchaseFor(c.relaxed, c.purchase, material, c.bestRank.cost, c.pool, weigh);
+  }
   solver::Steps search(solver::sized(purchaseSearchSteps, c.problem), progressEvery,
-                       [&](std::int64_t done) { tick(bound.done() + done); });
+                       [&](std::int64_t done) { tick(bound.done() + weigh.done() + done); });
   c.outcome.best = solver::leastPurchase(c.relaxed, c.purchase, c.outcome.best, c.pool, search);
   c.searched = solver::withPurchase(c.relaxed, solver::boughtOf(c.problem, c.outcome.best));
-  return bound.done() + search.done();
+  return bound.done() + weigh.done() + search.done();
 }
 
 // Under "optimal" at prices, the least material found, a cheaper purchase of

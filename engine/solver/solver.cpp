@@ -231,9 +231,9 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
 
 namespace {
 
-// Mixes of bars bought beyond these are not weighed: three lengths and a few
-// dozen bars make a few thousand.
-constexpr std::size_t mixesWeighed = 20'000;
+// Counts of bars of every buyable length but the last beyond these are not
+// weighed: three lengths and a couple of hundred bars make tens of thousands.
+constexpr std::size_t prefixesWeighed = 1 << 18;
 
 struct Mix {
   std::vector<std::int64_t> bars; // per length of the problem
@@ -242,65 +242,116 @@ struct Mix {
 
 // The purchases of whole bars that cost at least least and less than below,
 // of shortest to longest in all, and whose room, beside the bars on hand,
-// holds the pieces; cheapest first, then shortest.
-std::vector<Mix> mixes(const Problem& problem, units least, units below, units shortest,
-                       units longest) {
-  units need = trivialBound(problem), hand = 0;
-  for (const Stock& s : problem.stock)
-    hand = plus(hand, times(s.onHand, problem.room(s)));
-  std::vector<std::size_t> buyable;
-  for (std::size_t j = 0; j < problem.stock.size(); ++j)
-    if (problem.stock[j].buyable && problem.stock[j].cost() > 0)
-      buyable.push_back(j);
-  std::vector<Mix> all;
-  Mix mix{std::vector<std::int64_t>(problem.stock.size(), 0), 0, 0};
-  if (buyable.empty())
-    return all;
-  units room = hand;
-  auto walk = [&](auto& self, std::size_t k) -> void {
-    if (all.size() >= mixesWeighed)
+// holds the pieces, one at a time, cheapest first, then shortest. Each count
+// of bars of every buyable length but the last is a prefix; a heap holds
+// each prefix's cheapest purchase not yet taken. Complete where no prefix
+// was left out for their number.
+class Purchases {
+public:
+  Purchases(const Problem& problem, units least, units below, units shortest, units longest)
+      : problem_(problem), least_(least), below_(below), shortest_(shortest), longest_(longest) {
+    units hand = 0;
+    for (const Stock& s : problem.stock)
+      hand = plus(hand, times(s.onHand, problem.room(s)));
+    need_ = trivialBound(problem);
+    for (std::size_t j = 0; j < problem.stock.size(); ++j)
+      if (problem.stock[j].buyable && problem.stock[j].cost() > 0)
+        buyable_.push_back(j);
+    if (buyable_.empty())
       return;
-    const Stock& s = problem.stock[buyable[k]];
-    std::int64_t& n = mix.bars[buyable[k]];
-    bool last = k + 1 == buyable.size();
-    // The last length starts at the fewest bars that reach least and the
-    // pieces' room.
-    std::int64_t from = 0;
-    if (last) {
-      if (mix.cost < least)
-        from = (least - mix.cost + s.cost() - 1) / s.cost();
-      if (room < need)
-        from = std::max(from, (need - room + problem.room(s) - 1) / problem.room(s));
-    }
-    units cost = mix.cost, length = mix.length, before = room;
-    for (n = from;; ++n) {
-      mix.cost = plus(cost, times(n, s.cost()));
-      if (mix.cost >= below)
-        break;
-      mix.length = plus(length, times(n, s.S));
-      if (mix.length > longest)
-        break;
-      room = plus(before, times(n, problem.room(s)));
-      if (!last)
-        self(self, k + 1);
-      else if (mix.length < shortest)
-        continue;
-      else if (all.size() < mixesWeighed)
-        all.push_back(mix);
-      else
-        break;
-    }
-    mix.cost = cost;
-    mix.length = length;
-    room = before;
-    n = 0;
+    Prefix p{std::vector<std::int64_t>(buyable_.size() - 1, 0), 0, 0, hand};
+    walk(0, p);
+    for (std::size_t k = 0; k < prefixes_.size(); ++k)
+      push(k, start(prefixes_[k]));
+  }
+
+  bool complete() const { return complete_; }
+
+  std::optional<Mix> next() {
+    if (heap_.empty())
+      return std::nullopt;
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    Entry e = heap_.back();
+    heap_.pop_back();
+    const Prefix& p = prefixes_[e.prefix];
+    Mix mix{std::vector<std::int64_t>(problem_.stock.size(), 0), e.cost, e.length};
+    for (std::size_t k = 0; k + 1 < buyable_.size(); ++k)
+      mix.bars[buyable_[k]] = p.bars[k];
+    mix.bars[buyable_.back()] = e.n;
+    push(e.prefix, e.n + 1);
+    return mix;
+  }
+
+private:
+  struct Prefix {
+    std::vector<std::int64_t> bars; // per buyable length but the last
+    units cost, length, room;
   };
-  walk(walk, 0);
-  std::stable_sort(all.begin(), all.end(), [](const Mix& a, const Mix& b) {
-    return a.cost != b.cost ? a.cost < b.cost : a.length < b.length;
-  });
-  return all;
-}
+  struct Entry {
+    units cost, length;
+    std::size_t prefix;
+    std::int64_t n; // bars of the last length
+  };
+  // The heap's order: the cheapest, then shortest, then first prefix on top.
+  static bool later(const Entry& a, const Entry& b) {
+    if (a.cost != b.cost)
+      return a.cost > b.cost;
+    if (a.length != b.length)
+      return a.length > b.length;
+    return a.prefix > b.prefix;
+  }
+
+  const Stock& last() const { return problem_.stock[buyable_.back()]; }
+
+  static std::int64_t atLeast(units want, units have, units each) {
+    return want > have ? (want - have + each - 1) / each : 0;
+  }
+
+  // The fewest bars of the last length that reach least, shortest and the
+  // pieces' room.
+  std::int64_t start(const Prefix& p) const {
+    const Stock& s = last();
+    return std::max({atLeast(least_, p.cost, s.cost()), atLeast(shortest_, p.length, s.S),
+                     atLeast(need_, p.room, problem_.room(s))});
+  }
+
+  void push(std::size_t prefix, std::int64_t n) {
+    const Prefix& p = prefixes_[prefix];
+    const Stock& s = last();
+    units cost = plus(p.cost, times(n, s.cost())), length = plus(p.length, times(n, s.S));
+    if (cost >= below_ || length > longest_)
+      return;
+    heap_.push_back({cost, length, prefix, n});
+    std::push_heap(heap_.begin(), heap_.end(), later);
+  }
+
+  void walk(std::size_t k, Prefix& p) {
+    if (k + 1 == buyable_.size()) {
+      if (prefixes_.size() < prefixesWeighed)
+        prefixes_.push_back(p);
+      else
+        complete_ = false;
+      return;
+    }
+    const Stock& s = problem_.stock[buyable_[k]];
+    Prefix before = p;
+    for (std::int64_t n = 0; p.cost < below_ && p.length <= longest_ && complete_; ++n) {
+      p.bars[k] = n;
+      walk(k + 1, p);
+      p.cost = plus(p.cost, s.cost());
+      p.length = plus(p.length, s.S);
+      p.room = plus(p.room, problem_.room(s));
+    }
+    p = before;
+  }
+
+  const Problem& problem_;
+  units least_, below_, shortest_, longest_, need_ = 0;
+  std::vector<std::size_t> buyable_;
+  std::vector<Prefix> prefixes_;
+  std::vector<Entry> heap_;
+  bool complete_ = true;
+};
 
 // The first of the purchases within which search finds a packing, each on
 // half the steps' limit: 50 million of a workshop code's 100 million, as the
@@ -309,12 +360,13 @@ std::vector<Mix> mixes(const Problem& problem, units least, units below, units s
 // the relaxation allows but no packing does is not to take the steps of the
 // next.
 template <class Search>
-std::optional<Solution> firstWithin(const Problem& problem, const std::vector<Mix>& purchases,
-                                    Steps& steps, Search&& search) {
-  for (const Mix& mix : purchases) {
-    if (steps.spent())
+std::optional<Solution> firstWithin(const Problem& problem, Purchases purchases, Steps& steps,
+                                    Search&& search) {
+  while (!steps.spent()) {
+    std::optional<Mix> mix = purchases.next();
+    if (!mix)
       break;
-    Problem within = withPurchase(problem, mix.bars);
+    Problem within = withPurchase(problem, mix->bars);
     auto found = steps.within(steps.limit() / 2, [&](Steps& s) { return search(within, s); });
     if (found && valid(within, *found))
       return found;
@@ -326,21 +378,42 @@ std::optional<Solution> firstWithin(const Problem& problem, const std::vector<Mi
 
 Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
                        Steps& steps) {
+  Purchases purchases(problem, bound, totals(problem, known).cost, 0, unlimited);
   auto found =
-      firstWithin(problem, mixes(problem, bound, totals(problem, known).cost, 0, unlimited), steps,
+      firstWithin(problem, std::move(purchases), steps,
                   [&](const Problem& within, Steps& s) { return anyPacking(within, pool, s); });
   return found ? std::move(*found) : known;
+}
+
+units purchaseFor(const Problem& problem, units bound, units material, units known,
+                  std::vector<Cut>& pool, Steps& steps) {
+  if (std::any_of(problem.stock.begin(), problem.stock.end(),
+                  [](const Stock& s) { return s.buyable && s.cost() == 0; }))
+    return bound;
+  Purchases purchases(problem, bound, known, material - onHandLength(problem), unlimited);
+  if (!purchases.complete())
+    return bound;
+  while (std::optional<Mix> mix = purchases.next()) {
+    // The relaxation's bound, valid however far it got, may exceed the bars.
+    Problem within = withPurchase(problem, mix->bars);
+    bool tooFew = steps.within(steps.limit() / 8, [&](Steps& s) {
+      return relax(within, pool, std::numeric_limits<units>::max(), s).bound > onHandLength(within);
+    });
+    if (!tooFew || steps.spent())
+      return mix->cost;
+  }
+  return known;
 }
 
 Solution cheaperAt(const Problem& problem, units bound, units material, Solution known,
                    std::vector<Cut>& pool, Steps& steps) {
   Rank r = totals(problem, known);
   // Bars bought make up what the bars on hand leave of the material.
-  units shortest = material - onHandLength(problem);
-  auto found = firstWithin(problem, mixes(problem, bound, r.cost, shortest, r.material), steps,
-                           [&](const Problem& within, Steps& s) {
-                             return complete(within, r.material, r.material + 1, pool, s);
-                           });
+  Purchases purchases(problem, bound, r.cost, material - onHandLength(problem), r.material);
+  auto found =
+      firstWithin(problem, std::move(purchases), steps, [&](const Problem& within, Steps& s) {
+        return complete(within, r.material, r.material + 1, pool, s);
+      });
   return found && totals(problem, *found).material <= r.material ? std::move(*found) : known;
 }
 

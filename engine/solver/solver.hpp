@@ -69,6 +69,16 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
 Solution leastPurchase(const Problem& problem, units bound, Solution known, std::vector<Cut>& pool,
                        Steps& steps);
 
+// A purchase bound (bound) raised by the material: no packing buys less
+// than the cheapest purchase of whole bars, at least bound and below known
+// (the cost of a purchase some packing makes), that makes up, with the bars
+// on hand, material (a bound no packing's material goes below), holds the
+// pieces, and whose bars the relaxation within them does not show too few
+// (each on an eighth of the steps' limit); known where none does, bound
+// where a length is free or the purchases are too many to weigh.
+units purchaseFor(const Problem& problem, units bound, units material, units known,
+                  std::vector<Cut>& pool, Steps& steps);
+
 // Under "optimal" at prices, a cheaper purchase at known's material: from
 // the cheapest purchase of whole bars that bound (a cost no purchase goes
 // below) allows, up to the cost of known's, each purchase no longer than

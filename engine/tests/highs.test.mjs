@@ -9,8 +9,10 @@
 // the plan of "stock" must buy exactly HiGHS's least purchase and, at that
 // purchase, cut exactly its least material. With buyable lengths at
 // prices, the same holds of the purchase's cost: the cost bound is the LP
-// optimum rounded up to a cost whole bars bought reach, and "stock" costs
-// HiGHS's least and at it cuts its least material.
+// optimum rounded up to a cost whole bars bought reach ("stock"'s, raised
+// past the purchases no packing makes, lies between that and the least
+// cost), "stock" costs HiGHS's least and at it cuts its least material, and
+// "optimal" costs the least at the least material.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -360,7 +362,8 @@ test('cost bounds and "stock" plans at prices agree with HiGHS on the full patte
     const plans = Object.fromEntries(['best', 'short', 'long', 'optimal', 'stock'].map((p) => [p, plan(inst, p)]));
     for (const [priority, { quality: [q] }] of Object.entries(plans)) {
       const what = `seed ${seed}: cost bound of "${priority}"`;
-      if (costsApart(inst)) assert.equal(q.costBound, Math.min(expectedBound, q.cost), what);
+      // "stock" raises the bound past the purchases no packing can make.
+      if (costsApart(inst) && priority !== 'stock') assert.equal(q.costBound, Math.min(expectedBound, q.cost), what);
       else assert.ok(q.costBound >= Math.min(expectedBound, q.cost) && q.costBound <= leastCost, what);
     }
     const stock = plans.stock.quality[0];
