@@ -262,7 +262,7 @@ int compare(const Plan& a, const Plan& b);
 // Follows a long "optimal" or "stock" run: called every so many steps with
 // the work done, the material between the best plan found so far and the
 // bound over all codes (under "stock" with the purchase above its bound
-// added), and a function that builds that whole plan (finished codes, the code
+// added, in length: at prices the length bought beyond need), and a function that builds that whole plan (finished codes, the code
 // under search at its best so far, the codes still waiting at their "best"
 // packing) for a caller that wants to keep it.
 class Watcher {
