@@ -202,6 +202,19 @@ function purchaseModel(inst, integer, boughtAtMost, materialAtMost) {
   return highs.solve(text.join('\n'));
 }
 
+// HiGHS's relaxation of the purchase, its least purchase, and the least
+// material at that purchase.
+function purchaseOptima(inst, seed) {
+  const lp = purchaseModel(inst, false);
+  const ip = purchaseModel(inst, true);
+  assert.equal(lp.Status, 'Optimal', `seed ${seed}`);
+  assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
+  const least = Math.round(ip.ObjectiveValue);
+  const at = purchaseModel(inst, true, least);
+  assert.equal(at.Status, 'Optimal', `seed ${seed}`);
+  return { lp, least, materialAt: Math.round(at.ObjectiveValue) };
+}
+
 test('purchase bounds and "stock" plans agree with HiGHS on the full pattern model', () => {
   let compared = 0;
   for (let seed = 1; seed <= 150; seed++) {
@@ -209,13 +222,7 @@ test('purchase bounds and "stock" plans agree with HiGHS on the full pattern mod
     if (!inst.stock.some((s) => s.n > 0)) continue;
     const best = plan(inst, 'best');
     if (!best) continue;
-    const lp = purchaseModel(inst, false);
-    const ip = purchaseModel(inst, true);
-    assert.equal(lp.Status, 'Optimal', `seed ${seed}`);
-    assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
-    const leastBought = Math.round(ip.ObjectiveValue);
-    const least = purchaseModel(inst, true, leastBought);
-    assert.equal(least.Status, 'Optimal', `seed ${seed}`);
+    const { lp, least: leastBought, materialAt } = purchaseOptima(inst, seed);
     const expectedBound = Math.max(0, Math.ceil(lp.ObjectiveValue / inst.D - 1e-9)) * inst.D * 1000;
     for (const priority of ['best', 'short', 'optimal']) {
       const q = plan(inst, priority).quality[0];
@@ -223,7 +230,7 @@ test('purchase bounds and "stock" plans agree with HiGHS on the full pattern mod
     }
     const stock = plan(inst, 'stock').quality[0];
     assert.equal(stock.bought, leastBought * 1000, `seed ${seed}: bought by "stock"`);
-    assert.equal(stock.used, Math.round(least.ObjectiveValue) * 1000, `seed ${seed}: material of "stock"`);
+    assert.equal(stock.used, materialAt * 1000, `seed ${seed}: material of "stock"`);
     assert.ok(stock.boughtBound <= stock.bought && stock.bound <= stock.used, `seed ${seed}`);
     compared++;
   }
@@ -349,14 +356,8 @@ test('cost bounds and "stock" plans at prices agree with HiGHS on the full patte
     assert.deepEqual([...engine.buySettings(inst.K * 1000, inst.buyRows).values()][0].map((b) => b.price), inst.buy.map((b) => b.price), `seed ${seed}: prices`);
     const best = plan(inst, 'best');
     if (!best) continue;
-    const lp = purchaseModel(inst, false);
-    const ip = purchaseModel(inst, true);
-    assert.equal(lp.Status, 'Optimal', `seed ${seed}`);
-    assert.equal(ip.Status, 'Optimal', `seed ${seed}`);
-    const leastCost = Math.round(ip.ObjectiveValue);
-    const leastAt = purchaseModel(inst, true, leastCost);
+    const { lp, least: leastCost, materialAt } = purchaseOptima(inst, seed);
     const leastMaterial = model(inst, true);
-    assert.equal(leastAt.Status, 'Optimal', `seed ${seed}`);
     assert.equal(leastMaterial.Status, 'Optimal', `seed ${seed}`);
     const expectedBound = roundUpCost(inst, Math.max(lp.ObjectiveValue, 0));
     const plans = Object.fromEntries(['best', 'short', 'long', 'optimal', 'stock'].map((p) => [p, plan(inst, p)]));
@@ -368,7 +369,7 @@ test('cost bounds and "stock" plans at prices agree with HiGHS on the full patte
     }
     const stock = plans.stock.quality[0];
     assert.equal(stock.cost, leastCost, `seed ${seed}: cost of "stock"`);
-    assert.equal(stock.used, Math.round(leastAt.ObjectiveValue) * 1000, `seed ${seed}: material of "stock"`);
+    assert.equal(stock.used, materialAt * 1000, `seed ${seed}: material of "stock"`);
     assert.equal(stock.proven, stock.costBound === stock.cost && stock.bound === stock.used, `seed ${seed}: "stock" proven`);
     const optimal = plans.optimal.quality[0];
     assert.equal(optimal.used, Math.round(leastMaterial.ObjectiveValue) * 1000, `seed ${seed}: material of "optimal"`);

@@ -8,15 +8,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileBrowser, openPage, started } from './chromium.mjs';
+import { downloadOf, fileBrowser, startedPage } from './chromium.mjs';
 
 const browser = fileBrowser();
-
-async function startedPage() {
-  const page = await openPage(browser());
-  page.on('dialog', (d) => d.accept());
-  return started(page);
-}
 
 // Each row through the controls: the add button, typing, the unit selector.
 async function fillBuyTable(page, buy) {
@@ -33,14 +27,6 @@ async function fillBuyTable(page, buy) {
 const buyTable = (page) =>
   page.evaluate(() => [...document.querySelectorAll('#buyRows tr')].map((tr) => [...tr.querySelectorAll('input, select')].map((e) => e.value)));
 
-async function downloadOf(page, button) {
-  const started = page.waitForEvent('download');
-  await page.click(button);
-  const download = await started;
-  const path = await download.path();
-  return { name: download.suggestedFilename(), path, bytes: readFileSync(path) };
-}
-
 async function openFile(page, file) {
   await page.setInputFiles('#file', file);
   await page.waitForFunction(() => document.getElementById('file').files.length === 0);
@@ -50,7 +36,7 @@ const planShown = (page) =>
   page.evaluate(() => result !== null && !document.getElementById('summary').classList.contains('hidden'));
 
 test('the table reads as the job takes it, hides the plan when edited, and is relabelled', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const job = () => page.evaluate(() => readJob().buyRows);
   assert.equal(await job(), undefined);
   // An empty row, its selector changed or not, is no row.
@@ -92,7 +78,7 @@ test('the table reads as the job takes it, hides the plan when edited, and is re
 });
 
 test('the project keeps the buyable lengths; a file without them opens with the table empty', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const plain = (await downloadOf(page, '#save')).bytes.toString('utf8');
   assert.deepEqual(Object.keys(JSON.parse(plain)), ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows']);
 
@@ -125,7 +111,7 @@ async function runWith(page, priority) {
 }
 
 test('a bad row is refused with its message and its place in the table, in the language shown', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const cases = [
     // language, rows, message
     ['tr', [['T64 F 01', 'abc', '10', 'bar']], 'Geçersiz satın alınabilir boy, satır 1'],
@@ -149,7 +135,7 @@ test('a bad row is refused with its message and its place in the table, in the l
 // 6,000 mm bars and at 66 a bar in 6,500 mm: "best" leaves room, its offer
 // runs "stock", which proves the cheapest purchase.
 test('the sample bought at prices: the cheapest purchase proven, its list, total and CSV', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   await page.evaluate(() => document.getElementById('stockRows').replaceChildren());
   await fillBuyTable(page, [['T64 F 01', '6000', '10', 'm'], ['T64 F 01', '6500', '66', 'bar']]);
   await runWith(page, 'best');
@@ -208,7 +194,7 @@ async function printed(page) {
 const drawnPlan = (page) => page.evaluate(() => document.getElementById('summary').innerHTML + document.getElementById('visual').innerHTML);
 
 test('with its rows empty the table changes nothing: the plan, its drawing and its print are the sample\'s', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const before = { drawn: await drawnPlan(page), print: await printed(page) };
   await fillBuyTable(page, [['', '', '', 'm'], ['', '', '', '']]);
   await runWith(page, 'best');
@@ -223,7 +209,7 @@ test('with its rows empty the table changes nothing: the plan, its drawing and i
 // listed without price or amount. The screenshot and the print are kept in
 // the build tree, to be looked at.
 test('in Arabic and in print the list stands with the order table, its button left out', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   await page.evaluate(() => document.getElementById('stockRows').replaceChildren());
   await page.fill('#paste', 'X 9\tD9\tPart\t2000\t2');
   await page.click('#import');

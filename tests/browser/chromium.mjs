@@ -2,6 +2,7 @@
 // assembled page from the build tree.
 import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
+import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 
 const flags = [
@@ -64,6 +65,22 @@ export async function started(page) {
       !document.getElementById('patterns').classList.contains('later')
   );
   return page;
+}
+
+// A started page of the browser whose dialogs are all accepted.
+export async function startedPage(browser) {
+  const page = await openPage(browser);
+  page.on('dialog', (d) => d.accept());
+  return started(page);
+}
+
+// The file a click on the button downloads: its suggested name, path and bytes.
+export async function downloadOf(page, button) {
+  const started = page.waitForEvent('download');
+  await page.click(button);
+  const download = await started;
+  const path = await download.path();
+  return { name: download.suggestedFilename(), path, bytes: readFileSync(path) };
 }
 
 // Scrolls the cut table's view as its scroll bar does, to a fraction of the

@@ -1,24 +1,9 @@
 // The project file and the two CSV files, through the real buttons, file input and downloads.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { fileBrowser, openPage, scrollRows, started } from './chromium.mjs';
+import { downloadOf, fileBrowser, scrollRows, startedPage } from './chromium.mjs';
 
 const browser = fileBrowser();
-
-async function startedPage() {
-  const page = await openPage(browser());
-  page.on('dialog', (d) => d.accept());
-  return started(page);
-}
-
-async function downloadOf(page, button) {
-  const started = page.waitForEvent('download');
-  await page.click(button);
-  const download = await started;
-  const path = await download.path();
-  return { name: download.suggestedFilename(), path, bytes: readFileSync(path) };
-}
 
 // timeout: as long as a large file may take on a busy machine.
 async function openFile(page, file, timeout = 30000) {
@@ -70,7 +55,7 @@ const cuts = (inventory) =>
   ].map(([tip, S, count, ...rest]) => [tip, 'T64 F 01', S, inventory, count, ...rest]);
 
 test('the sample plan exports both CSV files, in Turkish and in English', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const sourceHeading = () => page.evaluate(() => T(76));
 
   const turkishOrders = await downloadOf(page, '#csv');
@@ -100,7 +85,7 @@ test('the sample plan exports both CSV files, in Turkish and in English', async 
 });
 
 test('saving and opening gives back every input, also twice from the same file', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   await page.fill('#project', ' Mutfak "Ön" ');
   await page.fill('#stock', '6000.5');
   await page.fill('#kerf', '');
@@ -136,7 +121,7 @@ test('saving and opening gives back every input, also twice from the same file',
 });
 
 test('a file that is not a project leaves the page as it was', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const before = await inputs(page);
   const files = [
     ['{"rows": [', await page.evaluate(() => {
@@ -159,7 +144,7 @@ test('a file that is not a project leaves the page as it was', async () => {
 });
 
 test('opening skips a byte-order mark and replaces bytes that are not UTF-8', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const doc = Buffer.from(
     '{"project": "Proje X", "stock": "6000,5", "rows": [["A", "D1", "P", 100, 2, 45]], "stocks": [["A", 7000]]}',
   );
@@ -179,7 +164,7 @@ test('opening skips a byte-order mark and replaces bytes that are not UTF-8', as
 });
 
 test('a project of 20,000 cut rows comes back whole through open and save', async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const angles = ['45', '90'];
   const rows = Array.from({ length: 20000 }, (_, i) => [
     `P${i % 37}`, `D${i}`, i % 11 ? `Parça ${i}` : '', String(100 + (i % 5000)), String(1 + (i % 9)),
@@ -209,7 +194,7 @@ test('a project of 20,000 cut rows comes back whole through open and save', asyn
 });
 
 test("the saw's terms are saved when set and opened again; a file without them opens with the fields empty", async () => {
-  const page = await startedPage();
+  const page = await startedPage(browser());
   const saw = () => page.evaluate(() => ['trimFront', 'trimEnd', 'grip'].map((id) => document.getElementById(id).value));
   const plainSave = JSON.parse((await downloadOf(page, '#save')).bytes.toString('utf8'));
   assert.deepEqual(Object.keys(plainSave), ['project', 'stock', 'kerf', 'stocks', 'priority', 'rows']);
