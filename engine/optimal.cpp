@@ -263,12 +263,19 @@ template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
   c.purchase = solver::purchaseBound(c.relaxed, c.pool, c.bestRank.cost, bound);
   // At prices the purchases too short for the least material, or too few
   // for the pieces, are ruled out, on steps of their own.
-  solver::Steps weigh(c.priced() ? solver::sized(assessSteps, c.problem) : 0, progressEvery,
+  solver::Steps weigh(c.priced() ? solver::sized(searchSteps, c.problem) : 0, progressEvery,
                       [&](std::int64_t done) { tick(bound.done() + done); });
   if (c.priced()) {
-    units material = solver::relax(c.relaxed, c.pool, c.bestRank.material, bound).bound;
-    c.purchase =
-        solver::purchaseFor(c.relaxed, c.purchase, material, c.bestRank.cost, c.pool, weigh);
+    // The least material, searched as under "optimal", bounds the purchases,
+    // and its packing may cost less than "best"'s.
+    solver::Outcome least = solver::assess(c.relaxed, c.outcome.best, c.pool, bound);
+    solver::improve(c.relaxed, c.pool, least, weigh);
+    if (solver::valid(c.problem, least.best) &&
+        solver::purchaseFirst(solver::rank(c.problem, least.best),
+                              solver::rank(c.problem, c.outcome.best)))
+      c.outcome.best = least.best;
+    c.purchase = solver::purchaseFor(c.relaxed, c.purchase, least.bound,
+                                     solver::totals(c.problem, c.outcome.best).cost, c.pool, weigh);
   }
   solver::Steps search(solver::sized(purchaseSearchSteps, c.problem), progressEvery,
                        [&](std::int64_t done) { tick(bound.done() + weigh.done() + done); });
