@@ -258,12 +258,13 @@ Result<Plan> assemble(const std::vector<Code>& codes, const Settings& settings, 
 
 // The bound of the code's purchase and the least purchase found, which the
 // search for material then keeps within; the steps taken.
-template <class Tick> std::int64_t leastPurchase(Code& c, Tick& tick) {
+template <class Tick> std::int64_t leastPurchase(Code& c, std::int64_t codeSteps, Tick& tick) {
   solver::Steps bound(solver::sized(assessSteps, c.problem), progressEvery, tick);
   c.purchase = solver::purchaseBound(c.relaxed, c.pool, c.bestRank.cost, bound);
   // At prices the purchases too short for the least material, or too few
   // for the pieces, are ruled out, on steps of their own.
-  solver::Steps weigh(c.priced() ? solver::sized(searchSteps, c.problem) : 0, progressEvery,
+  std::int64_t weighSteps = codeSteps > 0 ? codeSteps : solver::sized(searchSteps, c.problem);
+  solver::Steps weigh(c.priced() ? weighSteps : 0, progressEvery,
                       [&](std::int64_t done) { tick(bound.done() + done); });
   if (c.priced()) {
     // The least material, searched as under "optimal", bounds the purchases,
@@ -387,7 +388,7 @@ Result<Plan> optimal(const std::vector<CutRow>& data, const Settings& settings,
     if (!c.tractable())
       continue;
     if (c.byPurchase)
-      base += leastPurchase(c, tick);
+      base += leastPurchase(c, codeSteps, tick);
     solver::Steps steps(solver::sized(assessSteps, c.problem), progressEvery, tick);
     c.outcome = solver::assess(c.searched, c.outcome.best, c.pool, steps);
     base += steps.done();
