@@ -148,10 +148,10 @@ units purchaseBound(const Problem& problem, std::vector<Cut>& pool, units enough
     return 0;
   Purchase buy(problem);
   Master& m = buy.m;
-  buy.bars = buy.whole(buy.trivial());
-  // A bought length at no price makes every purchase free.
+  // Lengths bought at no price alone make every purchase free.
   if (buy.unit == 0)
     return 0;
+  buy.bars = buy.whole(buy.trivial());
   auto reached = [&] { return buy.bound() >= enough; };
   if (reached() || !tractable(problem))
     return buy.bound();

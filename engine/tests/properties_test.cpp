@@ -37,8 +37,12 @@ BuyMap buyTable(std::mt19937& rng, const Settings& settings, int codes) {
         lengths.push_back(S);
     for (units S : lengths) {
       std::string length = std::to_string(S / unit);
-      std::string bar = std::to_string(pick(200, 1200)) + "," + std::to_string(pick(0, 9));
-      std::string metre = std::to_string(pick(5, 20)) + "," + std::to_string(pick(0, 999));
+      // Now and then a length comes free, which no purchase bound may divide by.
+      bool free = pick(0, 9) == 0;
+      std::string bar =
+          free ? "0" : std::to_string(pick(200, 1200)) + "," + std::to_string(pick(0, 9));
+      std::string metre =
+          free ? "0" : std::to_string(pick(5, 20)) + "," + std::to_string(pick(0, 999));
       rows.push_back(kind == 1   ? BuyRow{code, length, bar, "bar"}
                      : kind == 2 ? BuyRow{code, length, metre, "m"}
                                  : BuyRow{code, length, "", ""});
