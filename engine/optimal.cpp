@@ -315,6 +315,10 @@ template <class Tick> std::int64_t cuttable(Code& c, units K, std::int64_t codeS
   c.outcome.best = better ? std::move(o.best) : solutionOf(c, K);
   c.outcome.used = solver::rank(c.problem, c.outcome.best).material;
   c.outcome.proven = false;
+  // Under "stock" the bound held within the purchase searched, which "best"'s
+  // packing may not make: its pieces in whole bars bound it instead.
+  if (!better && c.byPurchase)
+    c.outcome.bound = std::min(solver::quickBound(c.problem), c.outcome.used);
   return steps.done();
 }
 

@@ -76,9 +76,11 @@ struct Pricing {
   // or where that makes too large a table coarser ones, each cost counted
   // as the whole steps in it, which only lets more pieces in.
   units step = 1;
+  bool tabled = false;
   std::vector<std::vector<double>>& rest;
 
   void tabulate(units room) {
+    tabled = false;
     step = 0;
     for (std::size_t i : order)
       step = std::gcd(step, problem.cost[i]);
@@ -86,29 +88,44 @@ struct Pricing {
     step = std::max({step, units{1}, room * positions / tableLimit + 1});
     auto cells = static_cast<std::size_t>(room / step) + 1;
     rest.resize(order.size() + 1);
-    for (std::vector<double>& row : rest)
-      row.assign(cells, 0.0);
+    rest.back().assign(cells, 0.0);
     for (std::size_t k = order.size(); k-- > 0;) {
       std::size_t i = order[k];
       auto w = static_cast<std::size_t>(problem.cost[i] / step);
-      const std::vector<double>& after = rest[k + 1];
       std::vector<double>& here = rest[k];
-      for (std::size_t r = 0; r < cells; ++r) {
-        double v = 0;
-        for (std::int64_t n = 0; n <= problem.demand[i] && static_cast<std::size_t>(n) * w <= r;
-             ++n, v += value[i]) {
-          here[r] = std::max(here[r], after[r - static_cast<std::size_t>(n) * w] + v);
-          if (w == 0 && n == problem.demand[i])
-            break;
-        }
+      here = rest[k + 1];
+      // Counts as sums of powers of two, each taken once or not.
+      for (std::int64_t left = problem.demand[i], n = 1; left > 0; n *= 2) {
+        std::int64_t take = std::min(n, left);
+        left -= take;
+        double v = value[i] * static_cast<double>(take);
+        std::size_t span = w * static_cast<std::size_t>(take);
+        for (std::size_t r = cells; r-- > span;)
+          here[r] = std::max(here[r], here[r - span] + v);
+        if (!steps.spend(static_cast<std::int64_t>(cells)))
+          return;
       }
-      if (!steps.spend(static_cast<std::int64_t>(cells)))
-        return;
     }
+    tabled = true;
   }
 
+  // Where the table could not be finished, the fractional fill bounds.
   double fill(std::size_t k, units room) const {
-    return rest[k][static_cast<std::size_t>(room / step)];
+    if (tabled)
+      return rest[k][static_cast<std::size_t>(room / step)];
+    double v = 0;
+    for (; k < order.size() && room > 0; ++k) {
+      std::size_t i = order[k];
+      units w = problem.cost[i] * problem.demand[i];
+      if (w <= room) {
+        room -= w;
+        v += value[i] * static_cast<double>(problem.demand[i]);
+      } else {
+        v += value[i] * static_cast<double>(room) / static_cast<double>(problem.cost[i]);
+        room = 0;
+      }
+    }
+    return v;
   }
 
   // What n more of piece i take in cut charges.
