@@ -110,7 +110,8 @@ void addPurchase(Quality& q, const solver::Problem& problem, units bought, units
   else if (!solver::hasOnHand(problem))
     q.boughtBound = std::min(q.bound, bought);
   else
-    q.boughtBound = purchaseBoundOf(solver::atLength(problem), bought);
+    q.boughtBound = solver::priced(problem) ? purchaseBoundOf(solver::atLength(problem), bought)
+                                            : purchaseBoundOf(problem, bought);
   if (!costed)
     return;
   q.cost = solver::priced(problem) ? cost : bought;

@@ -3,6 +3,7 @@
 #include "clamped.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace qz::solver {
@@ -14,6 +15,10 @@ namespace {
 // Each class costs a pass per bar length and power of two, so beyond this the
 // rounding falls back to that divisor, a weaker but still valid bound.
 constexpr units roundingReach = 1 << 16;
+// The share of a bound given up to rounding noise before it is rounded up to
+// whole bars: the noise of sums over a few dozen doubles is near 1e-15 of
+// them, and a bound that lands on a total of whole bars must stay there.
+constexpr double boundSlack = 1e-9;
 
 } // namespace
 
@@ -138,6 +143,11 @@ units roundUp(const Problem& problem, units least) {
       best = t;
   }
   return best < 0 ? fallback : best;
+}
+
+units wholeBound(const Problem& problem, double lower) {
+  double v = std::ceil(lower * (1 - boundSlack));
+  return roundUp(problem, v <= 0 ? 0 : static_cast<units>(v));
 }
 
 units roundUpCost(const Problem& problem, units least) {

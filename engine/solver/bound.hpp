@@ -21,6 +21,10 @@ namespace qz::solver {
 // greatest common divisor, when that total is too far to search.
 units roundUp(const Problem& problem, units least);
 
+// A lower bound on the material from prices (lower, in units), rounded up
+// to a total whole bars reach after the share of rounding noise is given up.
+units wholeBound(const Problem& problem, double lower);
+
 // The least cost that whole bars bought of the problem's buyable lengths
 // reach at or above least; least itself, rounded up to their costs' greatest
 // common divisor, when that cost is too far to search.

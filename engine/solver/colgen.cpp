@@ -148,11 +148,6 @@ void exchange(const Swap& swap, double bars, PoolIndex& pool, std::vector<double
   }
 }
 
-units wholeBound(const Problem& problem, double lower) {
-  double v = std::ceil(lower * (1 - boundSlack));
-  return roundUp(problem, v <= 0 ? 0 : static_cast<units>(v));
-}
-
 } // namespace
 
 Start startFrom(const Relaxation& rel) {

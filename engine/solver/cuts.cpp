@@ -21,7 +21,6 @@ constexpr std::size_t cutsPerRound = 24;
 // A cut is violated when its bars exceed its bound by this: less is noise.
 constexpr double violation = 1e-6;
 constexpr double gainTolerance = 1e-9;
-constexpr double boundSlack = 1e-9;
 constexpr double penalty = 16;
 // Cells of the tables that bound pricing: a few megabytes.
 constexpr units tableLimit = 1 << 21;
@@ -224,11 +223,6 @@ std::vector<Triple> separate(const Problem& problem, const std::vector<Cut>& cut
   for (std::size_t c = 0; c < violated.size() && c < cutsPerRound; ++c)
     out.push_back(violated[c].second);
   return out;
-}
-
-units wholeBound(const Problem& problem, double lower) {
-  double v = std::ceil(lower * (1 - boundSlack));
-  return roundUp(problem, v <= 0 ? 0 : static_cast<units>(v));
 }
 
 } // namespace
