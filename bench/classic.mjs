@@ -65,7 +65,7 @@ function report(family, list, native, wasm) {
   const pct = (a) => ((100 * a) / native.length).toFixed(0).padStart(3);
   const known = list[0].optimum !== undefined ? 'optimum' : 'bound  ';
   console.log(
-    `${family.padEnd(12)} ${String(native.length).padStart(3)}  at ${known} ${pct(atBest)} %  proven ${pct(proven)} %  ` +
+    `${family.padEnd(18)} ${String(native.length).padStart(3)}  at ${known} ${pct(atBest)} %  proven ${pct(proven)} %  ` +
       `bars over: mean ${(over.reduce((a, b) => a + b, 0) / over.length).toFixed(2)} max ${Math.max(...over)}  ` +
       `native s median ${s(quantile(t, 0.5))} max ${s(t[t.length - 1])}  wasm median ${s(quantile(w, 0.5))} max ${s(w[w.length - 1])}  ` +
       `worse than "best" ${worse}  native/wasm differ ${mismatch}` +
@@ -76,7 +76,12 @@ function report(family, list, native, wasm) {
 engine.init(readFileSync(process.env.QZ_WASM ?? join(build, 'wasm/engine.wasm')));
 const native = qzQuality(build, jobs, ['best', 'optimal']);
 const wasm = wasmRuns();
+// Per family and, where it has several, per size.
 for (const [family, list] of Object.entries(jobs)) {
   const of = (lines) => lines.filter((l) => l.family === family);
-  report(family, list, of(native), of(wasm));
+  const sizes = [...new Set(list.map((job) => job.size))];
+  for (const n of sizes) {
+    const at = (lines) => lines.filter((_, i) => list[i].size === n);
+    report(sizes.length > 1 ? `${family} ${n}` : family, list.filter((job) => job.size === n), at(of(native)), at(of(wasm)));
+  }
 }

@@ -192,21 +192,62 @@ function roundUp(seed, n) {
 const tripletBars = (pick, S, t) =>
   Array.from({ length: t }, () => cut(pick, S, 3, Math.floor(S / 4) + 1, Math.ceil(S / 2) - 1)).flat();
 
-// The gadget of graph beside (n - 15) / 3 triplet bars, all in its units:
-// the pieces fill the triplet bars and three more exactly, which is the
-// relaxation's value; a = 2,000 gives a bar over 10,000 units, so the
-// triplets' pieces are mostly distinct. The prism's three matchings make
-// that the optimum; no three matchings colour the Petersen graph, so its
-// optimum is a bar more (as in gap). Rows are not shuffled: the engine
-// orders pieces by length.
-function augmented(seed, n, graph, extra) {
-  const pick = picker(seed);
-  const { S, unit, lengths } = gadget(pick, graph, 2000);
-  const t = (n - 15) / 3;
-  return job(S, [...tripletBars(pick, S / unit, t).map((L) => L * unit), ...lengths], t + extra);
+// Whether three of the sets of pieces (each a list of indices) are apart.
+const threeApart = (sets) => {
+  const apart = (a, b) => a.every((i) => !b.includes(i));
+  return sets.some((a) => sets.some((b) => apart(a, b) && sets.some((c) => apart(a, c) && apart(b, c))));
+};
+
+// Whether first fit, longest first, holds the lengths in bars bars of S.
+function holds(lengths, S, bars) {
+  const room = new Array(bars).fill(S);
+  return [...lengths]
+    .sort((a, b) => b - a)
+    .every((L) => {
+      const i = room.findIndex((r) => r >= L);
+      if (i >= 0) room[i] -= L;
+      return i >= 0;
+    });
 }
 
-const sizes = (list, per, make) => list.flatMap((n) => Array.from({ length: per }, (_, i) => make(n * 100 + i, n)));
+// Fifteen pieces, one per edge uv of graph, of b + 5 (h(u) + h(v)) on a bar
+// of S = 5 (b + H), H the sum of h: every perfect matching fills a bar. b is
+// no multiple of 5 and above 3S/20, so a bar that other pieces, all
+// multiples of 5, fill holds five of the fifteen and nothing else. Drawn
+// until three such bars of them are possible only where the graph's edges
+// colour with three matchings, and four bars hold them all.
+function fifteen(pick, graph, S, colourable) {
+  const full = subsets(15, 5);
+  for (;;) {
+    const h = Array.from({ length: 10 }, () => pick(0, Math.floor(S / 150)));
+    const b = S / 5 - h.reduce((s, x) => s + x, 0);
+    if (b % 5 === 0 || 20 * b <= 3 * S) continue;
+    const lengths = graph.map(([u, v]) => b + 5 * (h[u] + h[v]));
+    const filling = full.filter((set) => set.reduce((s, e) => s + lengths[e], 0) === S);
+    if (threeApart(filling) === colourable && holds(lengths, S, 4)) return lengths;
+  }
+}
+
+// n pieces on a bar of S (a multiple of 5): (n - 15) / 3 bars cut into
+// three multiples of 5 of more than a quarter and less than half a bar, and
+// fifteen on the edges of a graph. All bars full is the relaxation's value,
+// with the fifteen in half bars of each perfect matching; whole bars reach
+// it with the prism's three matchings (augmented with the round-up
+// property), not with the Petersen graph's (without it), whose optimum is a
+// bar more.
+export function augmented(pick, n, S, colourable) {
+  const t = (n - 15) / 3;
+  const lengths = [...tripletBars(pick, S / 5, t).map((L) => 5 * L), ...fifteen(pick, colourable ? prism : petersen, S, colourable)];
+  return { S, lengths, optimum: t + (colourable ? 3 : 4) };
+}
+
+function augmentedJob(seed, n, colourable) {
+  const { S, lengths, optimum } = augmented(picker(seed), n, n < 402 ? 10000 : 20000, colourable);
+  return job(S, lengths, optimum);
+}
+
+const sizes = (list, per, make) =>
+  list.flatMap((n) => Array.from({ length: per }, (_, i) => ({ ...make(n * 100 + i, n), size: n })));
 
 export function families(per = 5) {
   return {
@@ -218,8 +259,8 @@ export function families(per = 5) {
     'cut bars': sizes([40, 100, 200], per, (seed, m) => tight(seed, m)),
     'cut bars, gap': sizes([40, 100, 200], per, (seed, m) => gap(seed, m)),
     'Hard28-like': sizes([160, 180, 200], per, (seed, n) => roundUp(seed, n)),
-    AI: sizes([201, 402], per, (seed, n) => augmented(seed, n, prism, 3)),
-    ANI: sizes([201, 402], per, (seed, n) => augmented(seed, n, petersen, 4)),
+    AI: sizes([201, 402], per, (seed, n) => augmentedJob(seed, n, true)),
+    ANI: sizes([201, 402], per, (seed, n) => augmentedJob(seed, n, false)),
   };
 }
 

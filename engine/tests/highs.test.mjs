@@ -19,7 +19,7 @@ import { readFileSync } from 'node:fs';
 import loadHighs from 'highs';
 import * as engine from '../../page/engine.js';
 import { random } from '../../bench/inputs.mjs';
-import { gadget } from '../../bench/families.mjs';
+import { augmented, gadget } from '../../bench/families.mjs';
 
 let highs;
 
@@ -254,6 +254,27 @@ test('the Petersen gadget: HiGHS puts its relaxation a bar below the optimum the
     assert.equal(Math.round(ip.ObjectiveValue), 4 * S, `seed ${seed}`);
     const q = plan(inst, 'optimal').quality[0];
     assert.deepEqual([q.bound, q.used, q.proven], [4 * S * 1000, 4 * S * 1000, true], `seed ${seed}`);
+  }
+});
+
+// The benchmark's augmented pieces, with a bar of triplets: every bar full
+// is the relaxation's value; whole bars reach it with the prism's fifteen
+// pieces, and need a bar more with the Petersen graph's.
+test('the augmented pieces: HiGHS puts the optimum at the relaxation or a bar above, as built, and the engine proves it', () => {
+  for (let seed = 1; seed <= 4; seed++) {
+    const next = random(seed);
+    const colourable = seed % 2 === 0;
+    const { S, lengths, optimum } = augmented((lo, hi) => lo + Math.floor(next() * (hi - lo + 1)), 18, 10000, colourable);
+    const counts = new Map();
+    for (const L of lengths) counts.set(L, (counts.get(L) ?? 0) + 1);
+    const inst = { pieces: [...counts].map(([L, n]) => ({ L, n })), K: 0, D: S, stock: [] };
+    const lp = model(inst, false);
+    const ip = model(inst, true);
+    assert.ok(Math.abs(lp.ObjectiveValue - 4 * S) < 1e-6 * S, `seed ${seed}: relaxation ${lp.ObjectiveValue / S} bars`);
+    assert.equal(Math.round(ip.ObjectiveValue), optimum * S, `seed ${seed}`);
+    assert.equal(optimum, colourable ? 4 : 5);
+    const q = plan(inst, 'optimal').quality[0];
+    assert.deepEqual([q.bound, q.used, q.proven], [optimum * S * 1000, optimum * S * 1000, true], `seed ${seed}`);
   }
 });
 
