@@ -1,7 +1,9 @@
 #include "search.hpp"
 
+#include "bound.hpp"
 #include "colgen.hpp"
 #include "exact.hpp"
+#include "fill.hpp"
 #include "repack.hpp"
 #include "rounding.hpp"
 
@@ -22,6 +24,14 @@ constexpr int discrepancyLimit = 4;
 constexpr std::size_t branching = 5;
 // An LP value below this counts as zero, not as a cut to round up.
 constexpr double fractionTolerance = 1e-6;
+// Where every bar must be full, the favourite cut is fixed together with
+// every other the LP takes at least this much of: their relaxation is as
+// degenerate as can be, and a dive that fixes one bar per relaxation spends
+// its steps re-solving it. Of 25 codes of 402 pieces cut from bars in
+// threes beside fifteen on the prism's edges, fixing those at three
+// quarters or more finds the perfect packing of 20, one bar at a time of 7;
+// at a half, conflicting halves are fixed together and none is found.
+constexpr double likely = 0.75;
 // Pieces left at which a dive hands over to the exhaustive search: the
 // relaxation steers badly among bars of several lengths at the end of a
 // dive. Longer tails find no more than the relaxation does and, asked for
@@ -39,9 +49,17 @@ std::int64_t piecesOf(const Problem& p) {
   return std::accumulate(p.demand.begin(), p.demand.end(), std::int64_t{0});
 }
 
+// Whether dives fix the likely cuts with the favourite: every bar must be
+// full, and bars hold too few pieces on average for filling bar by bar to
+// be tried (see nearlyFull); where they hold more, dives keep their course.
+bool eagerly(const Problem& problem, units bound) {
+  return bound == trivialBound(problem) && !nearlyFull(problem, bound);
+}
+
 struct Diver {
   const Problem& whole;
   units bound;
+  bool eager; // fixes the likely cuts with the favourite (see eagerly)
   std::vector<Cut>& pool;
   Solution& best;
   Rank bestRank;
@@ -115,6 +133,9 @@ struct Diver {
       Cut cut = pool[order[k]];
       if (take(after, cut, 1, next) == 0)
         continue;
+      if (eager && k == 0)
+        for (std::size_t m = 1; m < order.size() && rel.x[order[m]] >= likely; ++m)
+          take(after, pool[order[m]], 1, next);
       units material = materialOf(next);
       dive(std::move(after), std::move(next), material, discrepancies - static_cast<int>(k), child);
       if (reached() || steps.spent())
@@ -129,7 +150,7 @@ struct Diver {
 
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
             Steps& steps, const Start& root) {
-  Diver d{problem, bound, pool, best, rank(problem, best), steps};
+  Diver d{problem, bound, eagerly(problem, bound), pool, best, rank(problem, best), steps};
   if (piecesOf(problem) <= exhaustWholeAt) {
     Exhaustion e = steps.within(exhaustWholeSteps,
                                 [&](Steps& s) { return exhaust(problem, d.bestRank.material, s); });
@@ -151,7 +172,7 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
 std::optional<Solution> complete(const Problem& problem, units bound, units below,
                                  std::vector<Cut>& pool, Steps& steps) {
   Solution found;
-  Diver d{problem, bound, pool, found, Rank{below, 0, 0, 0}, steps};
+  Diver d{problem, bound, eagerly(problem, bound), pool, found, Rank{below, 0, 0, 0}, steps};
   for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
     d.dive(problem, {}, 0, limit, {});
   if (found.empty())
