@@ -59,7 +59,7 @@ bool eagerly(const Problem& problem, units bound) {
 struct Diver {
   const Problem& whole;
   units bound;
-  bool eager; // fixes the likely cuts with the favourite (see eagerly)
+  bool eager; // these dives fix the likely cuts with the favourite
   std::vector<Cut>& pool;
   Solution& best;
   Rank bestRank;
@@ -144,13 +144,38 @@ struct Diver {
   }
 
   units materialOf(const Solution& s) const { return rank(whole, s).material; }
+
+  // Dives of ever more discrepancies. Where eager dives apply (see
+  // eagerly), they come first, on a copy of the pool, and count only where
+  // they reach the bound: the dives one bar at a time then go as they would
+  // without them, but for the steps spent.
+  void dives(const Start& root) {
+    if (eagerly(whole, bound)) {
+      std::vector<Cut> own = pool;
+      Solution found = best;
+      Diver first{whole, bound, true, own, found, bestRank, steps};
+      first.rounds(root);
+      if (first.reached()) {
+        best = std::move(found);
+        bestRank = first.bestRank;
+        return;
+      }
+    }
+    rounds(root);
+  }
+
+  // Dives of each number of discrepancies up to the limit.
+  void rounds(const Start& root) {
+    for (int limit = 0; limit <= discrepancyLimit && !reached() && !steps.spent(); ++limit)
+      dive(whole, {}, 0, limit, root);
+  }
 };
 
 } // namespace
 
 bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solution& best,
             Steps& steps, const Start& root) {
-  Diver d{problem, bound, eagerly(problem, bound), pool, best, rank(problem, best), steps};
+  Diver d{problem, bound, false, pool, best, rank(problem, best), steps};
   if (piecesOf(problem) <= exhaustWholeAt) {
     Exhaustion e = steps.within(exhaustWholeSteps,
                                 [&](Steps& s) { return exhaust(problem, d.bestRank.material, s); });
@@ -159,8 +184,7 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
     if (e.finished)
       return true;
   }
-  for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
-    d.dive(problem, {}, 0, limit, root);
+  d.dives(root);
   // Dives leave their remnant in a few bars, which cutting anew may remove.
   if (!d.reached()) {
     repack(problem, bound, best, steps);
@@ -172,9 +196,8 @@ bool search(const Problem& problem, units bound, std::vector<Cut>& pool, Solutio
 std::optional<Solution> complete(const Problem& problem, units bound, units below,
                                  std::vector<Cut>& pool, Steps& steps) {
   Solution found;
-  Diver d{problem, bound, eagerly(problem, bound), pool, found, Rank{below, 0, 0, 0}, steps};
-  for (int limit = 0; limit <= discrepancyLimit && !d.reached() && !steps.spent(); ++limit)
-    d.dive(problem, {}, 0, limit, {});
+  Diver d{problem, bound, false, pool, found, Rank{below, 0, 0, 0}, steps};
+  d.rounds({});
   if (found.empty())
     return std::nullopt;
   return found;
