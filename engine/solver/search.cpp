@@ -146,20 +146,17 @@ struct Diver {
   units materialOf(const Solution& s) const { return rank(whole, s).material; }
 
   // Dives of ever more discrepancies. Where eager dives apply (see
-  // eagerly), they come first, on a copy of the pool, and count only where
-  // they reach the bound: the dives one bar at a time then go as they would
-  // without them, but for the steps spent.
+  // eagerly), they come first, on half the steps and a copy of the pool;
+  // the dives one bar at a time then go on from the best they found.
   void dives(const Start& root) {
     if (eagerly(whole, bound)) {
       std::vector<Cut> own = pool;
-      Solution found = best;
-      Diver first{whole, bound, true, own, found, bestRank, steps};
-      first.rounds(root);
-      if (first.reached()) {
-        best = std::move(found);
+      steps.within(steps.limit() / 2, [&](Steps& s) {
+        Diver first{whole, bound, true, own, best, bestRank, s};
+        first.rounds(root);
         bestRank = first.bestRank;
-        return;
-      }
+        return 0;
+      });
     }
     rounds(root);
   }
