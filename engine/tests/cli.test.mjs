@@ -279,6 +279,20 @@ test('"optimal" keeps the search its steps when the relaxation took more than it
   assert.equal(r.json.plan.quality[0].proven, true);
 });
 
+// 201 pieces cut from bars of 10,000 in threes beside fifteen on the prism's
+// edges: every bar must be full, and dives that fix one bar per relaxation
+// end a bar over on these two; those that fix the nearly whole cuts with it
+// find the packing.
+test('"optimal" packs every bar full where the bound leaves no remnant and bars hold three', () => {
+  const ai = families(25).AI;
+  for (const i of [7, 17]) {
+    const r = runProject(ai[i]);
+    assert.equal(r.code, 0);
+    assert.equal(r.json.plan.totalBars, ai[i].optimum, `job ${i}`);
+    assert.equal(r.json.plan.quality[0].proven, true, `job ${i}`);
+  }
+});
+
 // The sample under "optimal" buys 52 bars of 6000 mm for 15.5 m less
 // material; "stock" cuts only bars on hand, 9.5 m less than "best".
 test('"stock" from the project file or from --priority, with the purchase per code', () => {
