@@ -28,9 +28,9 @@ constexpr double fractionTolerance = 1e-6;
 // every other the LP takes at least this much of: their relaxation is as
 // degenerate as can be, and a dive that fixes one bar per relaxation spends
 // its steps re-solving it. Of 25 codes of 402 pieces cut from bars in
-// threes beside fifteen on the prism's edges, fixing those at three
-// quarters or more finds the perfect packing of 20, one bar at a time of 7;
-// at a half, conflicting halves are fixed together and none is found.
+// threes beside fifteen on the prism's edges, the dives find the perfect
+// packing of 18 so, of 7 one bar at a time; fixing at a half, where
+// conflicting halves are fixed together, the eager dives alone found none.
 constexpr double likely = 0.75;
 // Pieces left at which a dive hands over to the exhaustive search: the
 // relaxation steers badly among bars of several lengths at the end of a
@@ -146,8 +146,9 @@ struct Diver {
   units materialOf(const Solution& s) const { return rank(whole, s).material; }
 
   // Dives of ever more discrepancies. Where eager dives apply (see
-  // eagerly), they come first, on half the steps and a copy of the pool;
-  // the dives one bar at a time then go on from the best they found.
+  // eagerly), they come first, on half the steps and a copy of the pool, so
+  // that their relaxations' cuts do not steer the dives one bar at a time,
+  // which then go on from the best they found.
   void dives(const Start& root) {
     if (eagerly(whole, bound)) {
       std::vector<Cut> own = pool;
