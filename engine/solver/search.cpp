@@ -29,7 +29,7 @@ constexpr double fractionTolerance = 1e-6;
 // degenerate as can be, and a dive that fixes one bar per relaxation spends
 // its steps re-solving it. Of 25 codes of 402 pieces cut from bars in
 // threes beside fifteen on the prism's edges, the dives find the perfect
-// packing of 18 so, of 7 one bar at a time; fixing at a half, where
+// packing of 23 so, of 7 one bar at a time; fixing at a half, where
 // conflicting halves are fixed together, the eager dives alone found none.
 constexpr double likely = 0.75;
 // Pieces left at which a dive hands over to the exhaustive search: the
@@ -146,13 +146,15 @@ struct Diver {
   units materialOf(const Solution& s) const { return rank(whole, s).material; }
 
   // Dives of ever more discrepancies. Where eager dives apply (see
-  // eagerly), they come first, on half the steps and a copy of the pool, so
-  // that their relaxations' cuts do not steer the dives one bar at a time,
-  // which then go on from the best they found.
+  // eagerly), they come first, on three quarters of the steps and a copy of
+  // the pool, so that their relaxations' cuts do not steer the dives one bar
+  // at a time, which then go on from the best they found. Of the 25 codes
+  // above, a half proves 18, three quarters 23 and all steps 24; three
+  // quarters leave a quarter to the dives one bar at a time.
   void dives(const Start& root) {
     if (eagerly(whole, bound)) {
       std::vector<Cut> own = pool;
-      steps.within(steps.limit() / 2, [&](Steps& s) {
+      steps.within(steps.limit() / 4 * 3, [&](Steps& s) {
         Diver first{whole, bound, true, own, best, bestRank, s};
         first.rounds(root);
         bestRank = first.bestRank;
