@@ -210,13 +210,15 @@ function holds(lengths, S, bars) {
     });
 }
 
-// Fifteen pieces, one per edge uv of graph, of b + 5 (h(u) + h(v)) on a bar
-// of S = 5 (b + H), H the sum of h: every perfect matching fills a bar. b is
-// no multiple of 5 and above 3S/20, so a bar that other pieces, all
-// multiples of 5, fill holds five of the fifteen and nothing else. Drawn
-// until three such bars of them are possible only where the graph's edges
-// colour with three matchings, and four bars hold them all.
-function fifteen(pick, graph, S, colourable) {
+// Fifteen pieces, one per edge uv of the prism (colourable: its edges colour
+// with three matchings) or of the Petersen graph, of b + 5 (h(u) + h(v)) on
+// a bar of S = 5 (b + H), H the sum of h: every perfect matching fills a
+// bar. b is no multiple of 5 and above 3S/20, so a bar that other pieces,
+// all multiples of 5, fill holds five of the fifteen and nothing else. Drawn
+// until three such bars of them are possible only for the prism, and four
+// bars hold them all.
+function fifteen(pick, S, colourable) {
+  const graph = colourable ? prism : petersen;
   const full = subsets(15, 5);
   for (;;) {
     const h = Array.from({ length: 10 }, () => pick(0, Math.floor(S / 150)));
@@ -237,7 +239,7 @@ function fifteen(pick, graph, S, colourable) {
 // bar more.
 export function augmented(pick, n, S, colourable) {
   const t = (n - 15) / 3;
-  const lengths = [...tripletBars(pick, S / 5, t).map((L) => 5 * L), ...fifteen(pick, colourable ? prism : petersen, S, colourable)];
+  const lengths = [...tripletBars(pick, S / 5, t).map((L) => 5 * L), ...fifteen(pick, S, colourable)];
   return { S, lengths, optimum: t + (colourable ? 3 : 4) };
 }
 
