@@ -26,6 +26,7 @@ Lp::Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty)
   y_.assign(r, 0.0);
   for (int i = 0; i < rows_; ++i) {
     bool most = atMost[static_cast<std::size_t>(i)];
+    slack_.push_back(static_cast<int>(cost_.size()));
     // Slack of an "at most" row, surplus of an "at least" row.
     append(0, {{i, most ? 1.0 : -1.0}}, false, most ? i : -1);
     if (!most)
@@ -39,6 +40,36 @@ Lp::Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty)
 int Lp::addColumn(double cost, const std::vector<Entry>& entries) {
   append(cost, entries, false, -1);
   return static_cast<int>(cost_.size()) - 1;
+}
+
+int Lp::addForbidden(double cost, const std::vector<Entry>& entries) {
+  append(cost, entries, true, -1);
+  return static_cast<int>(cost_.size()) - 1;
+}
+
+bool Lp::restart(std::vector<int> basis, Steps& steps) {
+  std::unique_ptr<Inverse> inv = Inverse::of(rows_);
+  if (!inv->rebuild(
+          basis, [&](int j) { return column(j); }, steps))
+    return false;
+  // The dense inverse's rebuild leaves its cubic work to the caller.
+  steps.spend(Inverse::firstWork(rows_) * rows_);
+  std::vector<double> x = values(*inv);
+  // Rounding noise below zero is zero; more is not a basis to start from.
+  constexpr double feasibilityTolerance = 1e-9;
+  if (std::any_of(x.begin(), x.end(), [](double v) { return v < -feasibilityTolerance; }))
+    return false;
+  for (int b : basic_)
+    rowOf_[static_cast<std::size_t>(b)] = -1;
+  basic_ = std::move(basis);
+  for (std::size_t i = 0; i < basic_.size(); ++i)
+    rowOf_[static_cast<std::size_t>(basic_[i])] = static_cast<int>(i);
+  for (double& v : x)
+    v = std::max(v, 0.0);
+  x_ = std::move(x);
+  inv_ = std::move(inv);
+  computeDuals();
+  return true;
 }
 
 void Lp::append(double cost, const std::vector<Entry>& entries, bool artificial, int row) {
@@ -147,12 +178,18 @@ void Lp::refactor(Steps& steps) {
     return;
   for (std::size_t i = 0; i < basic_.size(); ++i)
     rowOf_[static_cast<std::size_t>(basic_[i])] = static_cast<int>(i);
+  x_ = values(*inv_);
+  for (double& v : x_)
+    v = std::max(v, 0.0);
+}
+
+std::vector<double> Lp::values(const Inverse& inv) const {
   std::vector<Entry> rhs;
   for (int k = 0; k < rows_; ++k)
     rhs.push_back({k, rhs_[static_cast<std::size_t>(k)]});
-  inv_->solve(rhs, x_);
-  for (double& v : x_)
-    v = std::max(v, 0.0);
+  std::vector<double> x(rhs_.size());
+  inv.solve(rhs, x);
+  return x;
 }
 
 double Lp::objective() const {

@@ -30,6 +30,10 @@ public:
   Lp(std::vector<double> rhs, std::vector<bool> atMost, double penalty);
 
   int addColumn(double cost, const std::vector<Entry>& entries);
+  // A column that may start in the basis but never enters it, like the
+  // artificial starts: one a branch forbids, leaving its parent's basis
+  // feasible at a cost that drives it out.
+  int addForbidden(double cost, const std::vector<Entry>& entries);
 
   // Runs the simplex method from the current basis; false when the steps ran
   // out first (the basis is then feasible but perhaps not optimal).
@@ -45,8 +49,19 @@ public:
   bool artificial() const;
   int columns() const { return static_cast<int>(cost_.size()) - first_; }
 
+  // Per position of the basis, its column.
+  const std::vector<int>& basis() const { return basic_; }
+  // Row i's slack or surplus, and the artificial start of an "at least" row.
+  int slack(int row) const { return slack_[static_cast<std::size_t>(row)]; }
+  int start(int row) const { return slack(row) + 1; }
+  // Makes the columns, one per row, the basis; false, with the basis as it
+  // was, where they are singular or their values not all at least zero.
+  bool restart(std::vector<int> basis, Steps& steps);
+
 private:
   void refactor(Steps& steps);
+  // The basic columns' values that the inverse gives.
+  std::vector<double> values(const Inverse& inv) const;
   void computeDuals();
   int entering(bool bland) const;
   void append(double cost, const std::vector<Entry>& entries, bool artificial, int row);
@@ -62,6 +77,7 @@ private:
   std::vector<char> artificial_;      // per column
   std::vector<int> basic_;            // per row, the column basic in it
   std::vector<int> rowOf_;            // per column, its row in the basis or -1
+  std::vector<int> slack_;            // per row
   std::unique_ptr<Inverse> inv_;      // of the basis
   std::vector<double> x_;             // values of the basic columns
   std::vector<double> y_;

@@ -28,13 +28,24 @@ constexpr std::size_t poolPerRound = 32;
 
 using Column = std::vector<int>; // pieces, ascending
 
+// A master's basis, in pieces rather than the master's own columns, so
+// that a branch's master, with other columns, can start from its parent's:
+// with a row per piece, its parent's basis is one of its own, feasible once
+// the columns the branch forbids stay in it at a cost that drives them out.
+struct Basis {
+  std::vector<Column> columns;
+  std::vector<int> slack; // rows whose surplus is basic
+  std::vector<int> start; // rows whose artificial start is basic
+};
+
 // The pieces as rows: each piece's group, each group's cost, and the
 // groups each group must never share a bar with.
 struct Node {
   std::vector<int> group;
   std::vector<units> cost;
   std::vector<std::vector<int>> apart;
-  std::vector<Column> warm; // the parent's solution
+  std::vector<Column> warm; // columns that start the master
+  Basis basis;              // the parent's, where the master starts from it
 
   int groups() const { return static_cast<int>(cost.size()); }
   bool conflict(int g, int h) const {
@@ -44,7 +55,7 @@ struct Node {
   // g and h always in one bar: h's pieces and conflicts join g's.
   Node together(int g, int h) const {
     Node n;
-    n.warm = warm;
+    n.basis = basis;
     auto renumber = [&](int x) { return x == h ? (g < h ? g : g - 1) : x > h ? x - 1 : x; };
     for (int x : group)
       n.group.push_back(renumber(x));
@@ -257,7 +268,8 @@ struct Brancher {
         if (!split)
           continue;
         auto [g, h] = split->pair;
-        node.warm = std::move(split->support);
+        node.warm.clear();
+        node.basis = std::move(split->basis);
         if (aparts < most)
           open.push_back({node.without(g, h), aparts + 1});
         else
@@ -270,33 +282,43 @@ struct Brancher {
     }
   }
 
-  // Where a branch splits: the pair of groups, and the columns of its
-  // solution, which start both children's masters.
+  // Where a branch splits: the pair of groups, and the basis its master
+  // ends at, which starts both children's.
   struct Split {
     std::pair<int, int> pair;
-    std::vector<Column> support;
+    Basis basis;
   };
 
   // Relaxes one branch and rounds its solution; where it splits, or
   // nothing where the branch is closed.
   std::optional<Split> solve(const Node& node) {
     std::vector<int> size = node.sizes();
-    Lp lp(std::vector<double>(node.cost.size(), 1.0), std::vector<bool>(node.cost.size(), false),
-          penalty);
-    std::vector<Column> columns;
+    auto pieces = static_cast<int>(cost.size());
+    Lp lp(std::vector<double>(cost.size(), 1.0), std::vector<bool>(cost.size(), false), penalty);
+    std::vector<Column> columns; // the allowed, by their order in the master
     std::vector<int> index;
-    auto add = [&](const std::vector<int>& groups) {
-      std::vector<Lp::Entry> entries;
-      for (int g : groups)
-        entries.push_back({g, 1.0});
-      index.push_back(lp.addColumn(1.0, entries));
-      columns.push_back(piecesOf(node, groups));
+    std::map<int, Column> pattern; // every column but the rows' own, by its index
+    auto entries = [](const Column& c) {
+      std::vector<Lp::Entry> e;
+      for (int p : c)
+        e.push_back({p, 1.0});
+      return e;
     };
+    auto add = [&](const std::vector<int>& groups) {
+      Column c = piecesOf(node, groups);
+      index.push_back(lp.addColumn(1.0, entries(c)));
+      columns.push_back(c);
+      pattern[index.back()] = std::move(c);
+      return index.back();
+    };
+    std::vector<int> own; // per group, its column
     for (int g = 0; g < node.groups(); ++g)
-      add({g});
+      own.push_back(add({g}));
     // The pool's columns that the branch allows wait to be priced; the
-    // parent's solution starts the master. Sorting them out costs a step each.
-    steps.spend(static_cast<std::int64_t>(pool.size() + node.warm.size()));
+    // parent's basis, or the warm columns, start the master. Sorting them
+    // out costs a step each.
+    steps.spend(
+        static_cast<std::int64_t>(pool.size() + node.warm.size() + node.basis.columns.size()));
     std::vector<std::vector<int>> waiting;
     for (const Column& c : pool)
       if (std::optional<std::vector<int>> gs = node.groupsOf(c, size); gs && gs->size() > 1)
@@ -304,6 +326,27 @@ struct Brancher {
     for (const Column& c : node.warm)
       if (std::optional<std::vector<int>> gs = node.groupsOf(c, size); gs && gs->size() > 1)
         add(*gs);
+    if (!node.basis.columns.empty()) {
+      std::vector<int> basis;
+      for (int r : node.basis.slack)
+        basis.push_back(lp.slack(r));
+      for (int r : node.basis.start)
+        basis.push_back(lp.start(r));
+      for (const Column& c : node.basis.columns) {
+        std::optional<std::vector<int>> gs = node.groupsOf(c, size);
+        if (gs && gs->size() == 1)
+          basis.push_back(own[static_cast<std::size_t>(gs->front())]);
+        else if (gs)
+          basis.push_back(add(*gs));
+        else {
+          // Forbidden, it costs what the artificial starts of its rows do.
+          basis.push_back(lp.addForbidden(penalty * static_cast<double>(c.size()), entries(c)));
+          pattern[basis.back()] = c;
+        }
+      }
+      if (static_cast<int>(basis.size()) == pieces)
+        lp.restart(std::move(basis), steps);
+    }
     double bound = 0;
     for (;;) {
       lp.solve(steps);
@@ -313,10 +356,13 @@ struct Brancher {
       }
       // Prices too small for pricing to weigh count as none: any prices
       // of at least none bound the branch, as long as pricing saw them all.
-      std::vector<double> y(node.cost.size());
+      std::vector<double> y(node.cost.size(), 0.0);
       double sum = 0;
-      for (std::size_t g = 0; g < y.size(); ++g)
-        sum += (y[g] = lp.duals()[g] > tolerance ? lp.duals()[g] : 0);
+      for (std::size_t p = 0; p < cost.size(); ++p)
+        if (double v = lp.duals()[p]; v > tolerance) {
+          y[static_cast<std::size_t>(node.group[p])] += v;
+          sum += v;
+        }
       steps.spend(static_cast<std::int64_t>(waiting.size()));
       std::vector<std::pair<double, std::size_t>> worth;
       for (std::size_t k = 0; k < waiting.size(); ++k) {
@@ -375,9 +421,18 @@ struct Brancher {
       return std::nullopt;
     }
     Split split{*pick, {}};
-    for (std::size_t k = 0; k < columns.size(); ++k)
-      if (x[k] > tolerance)
-        split.support.push_back(columns[k]);
+    std::map<int, int> slackOf, startOf;
+    for (int r = 0; r < pieces; ++r) {
+      slackOf[lp.slack(r)] = r;
+      startOf[lp.start(r)] = r;
+    }
+    for (int j : lp.basis())
+      if (auto c = pattern.find(j); c != pattern.end())
+        split.basis.columns.push_back(c->second);
+      else if (auto r = slackOf.find(j); r != slackOf.end())
+        split.basis.slack.push_back(r->second);
+      else
+        split.basis.start.push_back(startOf.at(j));
     return split;
   }
 };

@@ -119,6 +119,26 @@ TEST(Lp, UncoveredRowKeepsItsArtificialStart) {
   EXPECT_TRUE(lp.artificial());
 }
 
+// A master started from another's basis goes on from there: a column its
+// branch forbids leaves the basis for good, and a basis whose values are
+// not all at least zero is refused.
+TEST(Lp, RestartsFromABasis) {
+  Lp lp({4, 6}, {false, false}, 100);
+  int x1 = lp.addForbidden(100, {{0, 1}, {1, 3}});
+  int x2 = lp.addColumn(1, {{0, 2}, {1, 1}});
+  int x3 = lp.addColumn(1.5, {{0, 1}, {1, 3}});
+  Steps steps(plenty);
+  EXPECT_FALSE(lp.restart({x2, lp.slack(1)}, steps));
+  ASSERT_TRUE(lp.restart({x1, x2}, steps));
+  EXPECT_NEAR(lp.objective(), 100 * 1.6 + 1.2, 1e-9);
+  EXPECT_TRUE(lp.artificial());
+  ASSERT_TRUE(lp.solve(steps));
+  EXPECT_EQ(lp.value(x1), 0);
+  EXPECT_NEAR(lp.value(x3), 1.6, 1e-12);
+  EXPECT_NEAR(lp.objective(), 3.6, 1e-12);
+  EXPECT_FALSE(lp.artificial());
+}
+
 TEST(Lp, StopsWhenTheStepsRunOut) {
   Lp lp({4, 6}, {false, false}, 100);
   lp.addColumn(1, {{0, 1}, {1, 3}});
