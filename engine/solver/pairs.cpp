@@ -8,6 +8,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 
 namespace qz::solver {
 
@@ -448,7 +449,8 @@ bool pairsApply(const Problem& problem) {
   return pieces > 0 && pieces <= mostPieces;
 }
 
-units branchOnPairs(const Problem& problem, units bound, Solution& best, Steps& steps) {
+units branchOnPairs(const Problem& problem, units bound, Solution& best,
+                    const std::vector<Cut>& warm, Steps& steps) {
   const Stock& stock = problem.stock.front();
   units used = rank(problem, best).material;
   Brancher b{problem,
@@ -470,21 +472,45 @@ units branchOnPairs(const Problem& problem, units bound, Solution& best, Steps& 
       b.classOf.push_back(i);
     }
   root.apart.assign(root.cost.size(), {});
-  // The best packing's bars start the pool.
-  std::vector<std::int64_t> next(problem.cost.size(), 0); // per class, its first piece left
-  std::vector<std::size_t> first(problem.cost.size(), 0);
+  // The best packing's bars start the pool, and the cuts of warm, each as
+  // bars of pieces in turns over a cost's pieces, start the root's master.
+  std::vector<std::size_t> first(problem.cost.size(), 0); // per class, its first piece
   for (std::size_t p = b.cost.size(); p-- > 0;)
     first[b.classOf[p]] = p;
-  for (const Use& u : best)
-    for (std::int64_t r = 0; r < u.bars; ++r) {
+  auto bars = [&](const Cut& cut, std::int64_t turns, std::vector<std::int64_t>& next) {
+    std::vector<Column> out;
+    for (std::int64_t r = 0; r < turns; ++r) {
       Column c;
-      for (std::size_t i = 0; i < u.cut.count.size(); ++i)
-        for (std::int64_t n = 0; n < u.cut.count[i]; ++n)
-          c.push_back(static_cast<int>(first[i] + static_cast<std::size_t>(next[i]++)));
+      for (std::size_t i = 0; i < cut.count.size(); ++i)
+        for (std::int64_t n = 0; n < cut.count[i]; ++n)
+          c.push_back(
+              static_cast<int>(first[i] + static_cast<std::size_t>(next[i]++ % problem.demand[i])));
       std::sort(c.begin(), c.end());
-      b.pool.push_back(std::move(c));
+      out.push_back(std::move(c));
     }
+    return out;
+  };
+  std::vector<std::int64_t> next(problem.cost.size(), 0); // per class, its next piece
+  for (const Use& u : best) {
+    std::vector<Column> c = bars(u.cut, u.bars, next);
+    b.pool.insert(b.pool.end(), c.begin(), c.end());
+  }
   root.warm = b.pool;
+  std::set<Column> seen(root.warm.begin(), root.warm.end());
+  for (const Cut& cut : warm) {
+    std::int64_t turns = 1;
+    for (std::size_t i = 0; i < cut.count.size(); ++i)
+      if (cut.count[i] > 0)
+        turns = std::max(turns, problem.demand[i]);
+    // More of a cost than the code wants is no bar of its pieces.
+    if (!std::equal(cut.count.begin(), cut.count.end(), problem.demand.begin(),
+                    std::less_equal<>()))
+      continue;
+    std::vector<std::int64_t> from(problem.cost.size(), 0);
+    for (Column& c : bars(cut, turns, from))
+      if (seen.insert(c).second)
+        root.warm.push_back(std::move(c));
+  }
   b.search(std::move(root));
   if (!b.best.empty()) {
     Solution found;

@@ -29,6 +29,8 @@ bool pairsApply(const Problem& problem);
 // A bound on the material of any packing of problem, at least bound: the
 // material of best where every branch reaches it, else bound. Packings
 // found replace best (a valid solution of problem) where they use less.
-units branchOnPairs(const Problem& problem, units bound, Solution& best, Steps& steps);
+// warm: cuts of a close relaxation's solution, which start the root's.
+units branchOnPairs(const Problem& problem, units bound, Solution& best,
+                    const std::vector<Cut>& warm, Steps& steps);
 
 } // namespace qz::solver

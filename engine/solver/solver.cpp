@@ -225,17 +225,18 @@ void improve(const Problem& problem, std::vector<Cut>& pool, Outcome& outcome, S
       return branchOnCounts(problem, outcome.bound, outcome.best, pool, s);
     });
     outcome.used = rank(problem, outcome.best).material;
+    std::vector<Cut> start;
+    for (std::size_t k : startFrom(outcome.root).warm)
+      start.push_back(pool[k]);
     // With one length the counts hold no gap; pairs of pieces do.
     if (outcome.used > outcome.bound && pairsApply(problem)) {
       std::int64_t share = std::min(times(steps.limit(), pairsTimes), pairsMost);
-      outcome.bound = steps.within(
-          share, [&](Steps& s) { return branchOnPairs(problem, outcome.bound, outcome.best, s); });
+      outcome.bound = steps.within(share, [&](Steps& s) {
+        return branchOnPairs(problem, outcome.bound, outcome.best, start, s);
+      });
       outcome.used = rank(problem, outcome.best).material;
     }
     if (outcome.used > outcome.bound) {
-      std::vector<Cut> start;
-      for (std::size_t k : startFrom(outcome.root).warm)
-        start.push_back(pool[k]);
       outcome.bound = steps.within(sized(cutSteps, problem), [&](Steps& s) {
         return cutBound(problem, outcome.bound, outcome.used, std::move(start), s);
       });

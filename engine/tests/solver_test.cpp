@@ -1038,13 +1038,14 @@ TEST(Pairs, BranchingRaisesTheGadgetsBoundAndFindsItsPacking) {
     ASSERT_TRUE(pairsApply(p));
     Solution best = barEach(p);
     Steps steps(plenty);
-    EXPECT_EQ(branchOnPairs(p, (bars + 3) * S, best, steps), (bars + 4) * S) << bars;
+    EXPECT_EQ(branchOnPairs(p, (bars + 3) * S, best, {}, steps), (bars + 4) * S) << bars;
     EXPECT_TRUE(valid(p, best)) << bars;
     EXPECT_EQ(rank(p, best).material, (bars + 4) * S) << bars;
   }
 }
 
-// On random codes of one length, some pieces alike, some with trims: with
+// On random codes of one length, some pieces alike, some with trims, some
+// roots started from cuts: with
 // steps enough, the bound and the packing are the exhaustive search's
 // optimum; with few, the bound never passes it and the packing stays valid.
 TEST(Pairs, BranchingAgreesWithTheExhaustiveSearch) {
@@ -1066,10 +1067,16 @@ TEST(Pairs, BranchingAgreesWithTheExhaustiveSearch) {
     ASSERT_TRUE(e.finished && e.found);
     units optimum = rank(p, *e.found).material;
     units start = roundUp(p, trivialBound(p));
+    // Every other code starts its root from the optimum's cuts, whose
+    // pieces alike come in turns.
+    std::vector<Cut> warm;
+    if (round % 2 == 1)
+      for (const Use& u : *e.found)
+        warm.push_back(u.cut);
     for (std::int64_t budget : {plenty, std::int64_t{2'000}}) {
       Solution best = barEach(p);
       Steps steps(budget);
-      units bound = branchOnPairs(p, start, best, steps);
+      units bound = branchOnPairs(p, start, best, warm, steps);
       EXPECT_TRUE(valid(p, best));
       EXPECT_LE(bound, optimum);
       EXPECT_GE(rank(p, best).material, optimum);
