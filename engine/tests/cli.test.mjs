@@ -293,12 +293,13 @@ test('"optimal" packs every bar full where the bound leaves no remnant and bars 
   }
 });
 
-// Two of the random codes of 160 to 200 pieces on bars of 1,000 that dives
-// one bar at a time leave a bar over, their bound the optimum (by HiGHS):
-// eager dives afterwards find the packing.
+// Random codes of 160 to 200 pieces on bars of 1,000 that dives one bar at
+// a time leave a bar over, their bound the optimum (by HiGHS): eager dives
+// afterwards find the packing of two, branching on pairs of pieces from
+// their parents' bases that of the third.
 test('"optimal" packs a hard random code of one length at its bound', () => {
   const hard = families(1)['Hard28-like'];
-  for (const i of [20, 26]) {
+  for (const i of [20, 26, 2]) {
     const r = runProject(hard[i]);
     assert.equal(r.code, 0);
     assert.equal(r.json.plan.totalBars, hard[i].optimum, `job ${i}`);
