@@ -7,7 +7,10 @@
 // packing at the bound is what is missing, their relaxations' whole
 // solutions and the bars they round to find it. A depth-first search,
 // together before apart, whose branches end where their bound reaches the
-// best packing's bars; first with few branches apart on each path.
+// best packing's bars; first with few branches apart on each path. Each
+// branch's master goes on from its parent's basis, the root's from the
+// cuts of a close relaxation; the pair is the one the relaxation splits
+// most, weighed by its length, so that the longest pieces settle first.
 //
 // Based on: D. M. Ryan, B. A. Foster, "An integer programming approach to
 // scheduling" (1981); P. H. Vance, C. Barnhart, E. L. Johnson, G. L.
