@@ -116,34 +116,45 @@ struct Node {
 // fractional fill, which ignores the conflicts.
 struct Pricing {
   const Node& node;
-  const std::vector<double>& price;
   units room;
   Steps& steps;
   std::vector<int> order;
+  // Per place in order, its group's length and price: read in a row, as
+  // the search reads them most.
+  std::vector<units> length;
+  std::vector<double> worth;
+  std::vector<units> shortest; // per place, the shortest from there on
   std::vector<int> chosen;
+  std::vector<int> blocked; // per group, how many of the chosen it must not share a bar with
   std::vector<std::vector<int>> found; // groups, of worth above a bar's cost
   double best = 0;
   bool cut = false;
 
   Pricing(const Node& n, const std::vector<double>& y, units r, Steps& s)
-      : node(n), price(y), room(r), steps(s) {
+      : node(n), room(r), steps(s), blocked(n.cost.size(), 0) {
     for (int g = 0; g < n.groups(); ++g)
       if (y[g] > tolerance && n.cost[g] <= r)
         order.push_back(g);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
       return y[a] * static_cast<double>(n.cost[b]) > y[b] * static_cast<double>(n.cost[a]);
     });
+    for (int g : order) {
+      length.push_back(n.cost[g]);
+      worth.push_back(y[g]);
+    }
+    shortest = length;
+    for (std::size_t j = shortest.size(); j-- > 1;)
+      shortest[j - 1] = std::min(shortest[j - 1], shortest[j]);
   }
 
   double fill(std::size_t k, units left) const {
     double v = 0;
     for (; k < order.size(); ++k) {
-      int g = order[k];
-      if (node.cost[g] <= left) {
-        v += price[g];
-        left -= node.cost[g];
+      if (length[k] <= left) {
+        v += worth[k];
+        left -= length[k];
       } else {
-        v += price[g] * static_cast<double>(left) / static_cast<double>(node.cost[g]);
+        v += worth[k] * static_cast<double>(left) / static_cast<double>(length[k]);
         break;
       }
     }
@@ -169,13 +180,18 @@ struct Pricing {
       found.push_back(chosen);
     if (value + fill(k, left) <= std::max(best, 1 + tolerance))
       return;
-    for (std::size_t j = k; j < order.size() && !cut; ++j) {
+    for (std::size_t j = k; j < order.size() && shortest[j] <= left && !cut; ++j) {
+      if (length[j] > left)
+        continue;
       int g = order[j];
-      if (node.cost[g] > left ||
-          std::any_of(chosen.begin(), chosen.end(), [&](int c) { return node.conflict(g, c); }))
+      if (blocked[g] > 0)
         continue;
       chosen.push_back(g);
-      go(j + 1, left - node.cost[g], value + price[g]);
+      for (int h : node.apart[g])
+        ++blocked[h];
+      go(j + 1, left - length[j], value + worth[j]);
+      for (int h : node.apart[g])
+        --blocked[h];
       chosen.pop_back();
     }
   }
