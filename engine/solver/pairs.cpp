@@ -197,6 +197,65 @@ struct Pricing {
   }
 };
 
+// A branch's master, a row per piece, with its columns as the pieces they
+// hold: those the branch allows, in the order added, and those of its
+// parent's basis that it forbids.
+struct PieceMaster {
+  Lp lp;
+  std::vector<Column> columns; // the allowed
+  std::vector<int> index;      // per allowed column, its column in lp
+  std::map<int, Column> held;  // per column of lp but the rows' own, its pieces
+
+  explicit PieceMaster(std::size_t pieces)
+      : lp(std::vector<double>(pieces, 1.0), std::vector<bool>(pieces, false), penalty) {}
+
+  static std::vector<Lp::Entry> entries(const Column& c) {
+    std::vector<Lp::Entry> e;
+    for (int p : c)
+      e.push_back({p, 1.0});
+    return e;
+  }
+
+  int add(Column c) {
+    index.push_back(lp.addColumn(1.0, entries(c)));
+    columns.push_back(c);
+    held[index.back()] = std::move(c);
+    return index.back();
+  }
+
+  // Forbidden, it costs what the artificial starts of its rows do.
+  int forbid(Column c) {
+    int j = lp.addForbidden(penalty * static_cast<double>(c.size()), entries(c));
+    held[j] = std::move(c);
+    return j;
+  }
+
+  std::vector<double> values() const {
+    std::vector<double> x;
+    for (int k : index)
+      x.push_back(lp.value(k));
+    return x;
+  }
+
+  // The basis, in pieces.
+  Basis basis() const {
+    std::map<int, int> slackOf, startOf;
+    for (int r = 0; r < static_cast<int>(lp.basis().size()); ++r) {
+      slackOf[lp.slack(r)] = r;
+      startOf[lp.start(r)] = r;
+    }
+    Basis b;
+    for (int j : lp.basis())
+      if (auto c = held.find(j); c != held.end())
+        b.columns.push_back(c->second);
+      else if (auto r = slackOf.find(j); r != slackOf.end())
+        b.slack.push_back(r->second);
+      else
+        b.start.push_back(startOf.at(j));
+    return b;
+  }
+};
+
 struct Brancher {
   const Problem& problem;
   units room;
@@ -310,24 +369,8 @@ struct Brancher {
   // nothing where the branch is closed.
   std::optional<Split> solve(const Node& node) {
     std::vector<int> size = node.sizes();
-    auto pieces = static_cast<int>(cost.size());
-    Lp lp(std::vector<double>(cost.size(), 1.0), std::vector<bool>(cost.size(), false), penalty);
-    std::vector<Column> columns; // the allowed, by their order in the master
-    std::vector<int> index;
-    std::map<int, Column> pattern; // every column but the rows' own, by its index
-    auto entries = [](const Column& c) {
-      std::vector<Lp::Entry> e;
-      for (int p : c)
-        e.push_back({p, 1.0});
-      return e;
-    };
-    auto add = [&](const std::vector<int>& groups) {
-      Column c = piecesOf(node, groups);
-      index.push_back(lp.addColumn(1.0, entries(c)));
-      columns.push_back(c);
-      pattern[index.back()] = std::move(c);
-      return index.back();
-    };
+    PieceMaster m(cost.size());
+    auto add = [&](const std::vector<int>& groups) { return m.add(piecesOf(node, groups)); };
     std::vector<int> own; // per group, its column
     for (int g = 0; g < node.groups(); ++g)
       own.push_back(add({g}));
@@ -346,27 +389,21 @@ struct Brancher {
     if (!node.basis.columns.empty()) {
       std::vector<int> basis;
       for (int r : node.basis.slack)
-        basis.push_back(lp.slack(r));
+        basis.push_back(m.lp.slack(r));
       for (int r : node.basis.start)
-        basis.push_back(lp.start(r));
+        basis.push_back(m.lp.start(r));
       for (const Column& c : node.basis.columns) {
         std::optional<std::vector<int>> gs = node.groupsOf(c, size);
-        if (gs && gs->size() == 1)
-          basis.push_back(own[static_cast<std::size_t>(gs->front())]);
-        else if (gs)
-          basis.push_back(add(*gs));
-        else {
-          // Forbidden, it costs what the artificial starts of its rows do.
-          basis.push_back(lp.addForbidden(penalty * static_cast<double>(c.size()), entries(c)));
-          pattern[basis.back()] = c;
-        }
+        basis.push_back(!gs               ? m.forbid(c)
+                        : gs->size() == 1 ? own[static_cast<std::size_t>(gs->front())]
+                                          : add(*gs));
       }
-      if (static_cast<int>(basis.size()) == pieces)
-        lp.restart(std::move(basis), steps);
+      if (basis.size() == cost.size())
+        m.lp.restart(std::move(basis), steps);
     }
     double bound = 0;
     for (;;) {
-      lp.solve(steps);
+      m.lp.solve(steps);
       if (steps.spent()) {
         complete = false;
         return std::nullopt;
@@ -376,7 +413,7 @@ struct Brancher {
       std::vector<double> y(node.cost.size(), 0.0);
       double sum = 0;
       for (std::size_t p = 0; p < cost.size(); ++p)
-        if (double v = lp.duals()[p]; v > tolerance) {
+        if (double v = m.lp.duals()[p]; v > tolerance) {
           y[static_cast<std::size_t>(node.group[p])] += v;
           sum += v;
         }
@@ -408,9 +445,8 @@ struct Brancher {
         add(groups);
       }
     }
-    std::vector<double> x;
-    for (int k : index)
-      x.push_back(lp.value(k));
+    std::vector<double> x = m.values();
+    const std::vector<Column>& columns = m.columns;
     // The bars the solution rounds to may reach the branch's own bound.
     offer(rounded(columns, x));
     if (target < lower || bound > static_cast<double>(target) + tolerance)
@@ -442,20 +478,7 @@ struct Brancher {
       complete = false;
       return std::nullopt;
     }
-    Split split{*pick, {}};
-    std::map<int, int> slackOf, startOf;
-    for (int r = 0; r < pieces; ++r) {
-      slackOf[lp.slack(r)] = r;
-      startOf[lp.start(r)] = r;
-    }
-    for (int j : lp.basis())
-      if (auto c = pattern.find(j); c != pattern.end())
-        split.basis.columns.push_back(c->second);
-      else if (auto r = slackOf.find(j); r != slackOf.end())
-        split.basis.slack.push_back(r->second);
-      else
-        split.basis.start.push_back(startOf.at(j));
-    return split;
+    return Split{*pick, m.basis()};
   }
 };
 
