@@ -261,6 +261,7 @@ struct Brancher {
   units room;
   std::vector<units> cost; // per piece
   std::vector<std::size_t> classOf;
+  std::vector<std::size_t> first; // per class, its first piece
   std::vector<Column> pool;
   std::vector<Column> best; // bars
   std::int64_t target;      // the most bars a packing worth finding has
@@ -275,6 +276,34 @@ struct Brancher {
       if (std::find(groups.begin(), groups.end(), node.group[p]) != groups.end())
         c.push_back(static_cast<int>(p));
     return c;
+  }
+
+  // turns bars of the cut, each cost's pieces taken in turns from next,
+  // per class its next piece, round and round.
+  std::vector<Column> barsOf(const Cut& cut, std::int64_t turns,
+                             std::vector<std::int64_t>& next) const {
+    std::vector<Column> out;
+    for (std::int64_t r = 0; r < turns; ++r) {
+      Column c;
+      for (std::size_t i = 0; i < cut.count.size(); ++i)
+        for (std::int64_t n = 0; n < cut.count[i]; ++n)
+          c.push_back(
+              static_cast<int>(first[i] + static_cast<std::size_t>(next[i]++ % problem.demand[i])));
+      std::sort(c.begin(), c.end());
+      out.push_back(std::move(c));
+    }
+    return out;
+  }
+
+  Solution solutionOf(const std::vector<Column>& bars) const {
+    Solution s;
+    for (const Column& bar : bars) {
+      Cut cut{0, std::vector<std::int64_t>(problem.cost.size(), 0)};
+      for (int p : bar)
+        ++cut.count[classOf[static_cast<std::size_t>(p)]];
+      merge(s, {{cut, 1}});
+    }
+    return s;
   }
 
   void offer(std::vector<Column> bars) {
@@ -501,6 +530,7 @@ units branchOnPairs(const Problem& problem, units bound, Solution& best,
              problem.room(stock),
              {},
              {},
+             std::vector<std::size_t>(problem.cost.size(), 0),
              {},
              {},
              used / stock.S - 1,
@@ -508,65 +538,44 @@ units branchOnPairs(const Problem& problem, units bound, Solution& best,
              true,
              steps};
   Node root;
-  for (std::size_t i = 0; i < problem.cost.size(); ++i)
+  for (std::size_t i = 0; i < problem.cost.size(); ++i) {
+    b.first[i] = b.cost.size();
     for (std::int64_t n = 0; n < problem.demand[i]; ++n) {
       root.group.push_back(static_cast<int>(b.cost.size()));
       root.cost.push_back(problem.cost[i]);
       b.cost.push_back(problem.cost[i]);
       b.classOf.push_back(i);
     }
+  }
   root.apart.assign(root.cost.size(), {});
   // The best packing's bars start the pool, and the cuts of warm, each as
   // bars of pieces in turns over a cost's pieces, start the root's master.
-  std::vector<std::size_t> first(problem.cost.size(), 0); // per class, its first piece
-  for (std::size_t p = b.cost.size(); p-- > 0;)
-    first[b.classOf[p]] = p;
-  auto bars = [&](const Cut& cut, std::int64_t turns, std::vector<std::int64_t>& next) {
-    std::vector<Column> out;
-    for (std::int64_t r = 0; r < turns; ++r) {
-      Column c;
-      for (std::size_t i = 0; i < cut.count.size(); ++i)
-        for (std::int64_t n = 0; n < cut.count[i]; ++n)
-          c.push_back(
-              static_cast<int>(first[i] + static_cast<std::size_t>(next[i]++ % problem.demand[i])));
-      std::sort(c.begin(), c.end());
-      out.push_back(std::move(c));
-    }
-    return out;
-  };
-  std::vector<std::int64_t> next(problem.cost.size(), 0); // per class, its next piece
+  std::vector<std::int64_t> next(problem.cost.size(), 0);
   for (const Use& u : best) {
-    std::vector<Column> c = bars(u.cut, u.bars, next);
-    b.pool.insert(b.pool.end(), c.begin(), c.end());
+    std::vector<Column> bars = b.barsOf(u.cut, u.bars, next);
+    b.pool.insert(b.pool.end(), bars.begin(), bars.end());
   }
   root.warm = b.pool;
   std::set<Column> seen(root.warm.begin(), root.warm.end());
   for (const Cut& cut : warm) {
-    std::int64_t turns = 1;
-    for (std::size_t i = 0; i < cut.count.size(); ++i)
-      if (cut.count[i] > 0)
-        turns = std::max(turns, problem.demand[i]);
     // More of a cost than the code wants is no bar of its pieces.
     if (!std::equal(cut.count.begin(), cut.count.end(), problem.demand.begin(),
                     std::less_equal<>()))
       continue;
+    std::int64_t turns = 1;
+    for (std::size_t i = 0; i < cut.count.size(); ++i)
+      if (cut.count[i] > 0)
+        turns = std::max(turns, problem.demand[i]);
     std::vector<std::int64_t> from(problem.cost.size(), 0);
-    for (Column& c : bars(cut, turns, from))
+    for (Column& c : b.barsOf(cut, turns, from))
       if (seen.insert(c).second)
         root.warm.push_back(std::move(c));
   }
   b.search(std::move(root));
-  if (!b.best.empty()) {
-    Solution found;
-    for (const Column& bar : b.best) {
-      Cut cut{0, std::vector<std::int64_t>(problem.cost.size(), 0)};
-      for (int p : bar)
-        ++cut.count[b.classOf[static_cast<std::size_t>(p)]];
-      merge(found, {{cut, 1}});
-    }
-    if (valid(problem, found) && rank(problem, found) < rank(problem, best))
+  if (!b.best.empty())
+    if (Solution found = b.solutionOf(b.best);
+        valid(problem, found) && rank(problem, found) < rank(problem, best))
       best = std::move(found);
-  }
   // Every branch closed: no packing has as few bars as the target.
   return b.complete ? std::max(bound, times(b.target + 1, stock.S)) : bound;
 }
